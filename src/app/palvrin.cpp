@@ -1,0 +1,102 @@
+#include "palvrin.h"
+
+#include "markerlist.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <exception>
+
+Palvrin::Palvrin()
+    : text_input(new QTextEdit)
+    , color_dropdown(new QComboBox)
+    , track_input(new QLineEdit)
+    , delimiter_input(new QLineEdit)
+    , generate_button(new QPushButton(tr("Generate Marker List")))
+{
+    setWindowTitle(tr("Palvrin"));
+    setMinimumWidth(600);
+
+    // Object names let tests and accessibility tools find the fields.
+    text_input->setObjectName(QStringLiteral("text_input"));
+    text_input->setPlaceholderText(
+        tr("Paste notes directly in here. Must be this format: hh:mm:ss:ff [delimiter] Note"));
+
+    color_dropdown->setObjectName(QStringLiteral("color_dropdown"));
+    color_dropdown->addItems({QStringLiteral("red"), QStringLiteral("green"),
+                              QStringLiteral("blue"), QStringLiteral("yellow"),
+                              QStringLiteral("magenta"), QStringLiteral("cyan"),
+                              QStringLiteral("black"), QStringLiteral("white")});
+    color_dropdown->setCurrentText(QStringLiteral("white"));
+
+    track_input->setObjectName(QStringLiteral("track_input"));
+    track_input->setPlaceholderText(tr("e.g. V1"));
+
+    delimiter_input->setObjectName(QStringLiteral("delimiter_input"));
+    delimiter_input->setPlaceholderText(tr("e.g. \" - \" or \" | \" or space"));
+
+    generate_button->setObjectName(QStringLiteral("generate_button"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(
+        tr("Convert a list of timecoded notes from an email into an avid marker list.")));
+    layout->addWidget(text_input, 1); // the only widget that takes extra height
+    layout->addWidget(new QLabel(tr("Marker Color:")));
+    layout->addWidget(color_dropdown);
+    layout->addWidget(new QLabel(tr("Track:")));
+    layout->addWidget(track_input);
+    layout->addWidget(new QLabel(tr("Delimiter:")));
+    layout->addWidget(delimiter_input);
+    layout->addWidget(generate_button);
+
+    connect(generate_button, &QPushButton::clicked, this, &Palvrin::generate_marker_list);
+}
+
+void Palvrin::generate_marker_list()
+{
+    const QString text = text_input->toPlainText();
+    const QString track = markerlist::resolve_track(track_input->text());
+    const QString delimiter = markerlist::resolve_delimiter(delimiter_input->text());
+    const QString color = color_dropdown->currentText();
+    // Taken once, so every line of one list carries the same stamp.
+    const QString date_str = markerlist::date_stamp(QDate::currentDate());
+
+    if (markerlist::is_blank(text)) {
+        QMessageBox::warning(this, tr("Error"), tr("Please paste your notes."));
+        return;
+    }
+
+    const QStringList output_lines
+        = markerlist::build_marker_lines(text, track, delimiter, color, date_str);
+
+    try {
+        const QString save_path = QFileDialog::getSaveFileName(
+            this, tr("Save Marker List"), QStringLiteral("avid_marker_list.txt"),
+            tr("Text Files (*.txt)"));
+        if (save_path.isEmpty())
+            return;
+
+        const markerlist::WriteResult result
+            = markerlist::write_marker_list(save_path, output_lines);
+        if (!result.ok) {
+            QMessageBox::critical(this, tr("Error"),
+                                  tr("Failed to save file:") + u'\n' + result.error);
+            return;
+        }
+        QMessageBox::information(this, tr("Success"),
+                                 tr("Marker list saved to:") + u'\n' + save_path);
+    } catch (const std::exception &e) {
+        // Nothing may escape into the event loop; out of memory on a huge
+        // list is still a failed save.
+        QMessageBox::critical(this, tr("Error"),
+                              tr("Failed to save file:") + u'\n'
+                                  + QString::fromLocal8Bit(e.what()));
+    }
+}

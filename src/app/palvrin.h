@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTextEdit;
+
+// The one window: paste notes, pick colour, track and delimiter, press the
+// button, choose where to save the marker list.
+class Palvrin : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Palvrin)
+
+public:
+    Palvrin();
+
+public slots:
+    void generate_marker_list();
+
+private:
+    QTextEdit *text_input;
+    QComboBox *color_dropdown;
+    QLineEdit *track_input;
+    QLineEdit *delimiter_input;
+    QPushButton *generate_button;
+};

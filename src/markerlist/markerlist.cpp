@@ -1,0 +1,223 @@
+#include "markerlist.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringEncoder>
+
+namespace markerlist {
+
+namespace {
+
+// Line boundaries are the ones e-mail text brings along: LF, CR, CR LF (as
+// one), VT, FF, the file/group/record separators, NEL and the Unicode line
+// and paragraph separators. Every one of them is also white space.
+bool is_line_boundary(char16_t c)
+{
+    if (c > 0x1E && c < 0x85) // the common case: printable ASCII
+        return false;
+    switch (c) {
+    case 0x0A: // line feed
+    case 0x0B: // vertical tab
+    case 0x0C: // form feed
+    case 0x0D: // carriage return
+    case 0x1C: // file separator
+    case 0x1D: // group separator
+    case 0x1E: // record separator
+    case 0x85: // next line
+    case 0x2028: // line separator
+    case 0x2029: // paragraph separator
+        return true;
+    default:
+        return false;
+    }
+}
+
+QStringView trimmed_view(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && is_white_space(text[begin]))
+        ++begin;
+    while (end > begin && is_white_space(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+// Calls on_line with each line of the text, its boundary left out.
+template<typename OnLine> void for_each_line(QStringView text, OnLine on_line)
+{
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        if (!is_line_boundary(c))
+            continue;
+        on_line(text.sliced(start, i - start));
+        if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    on_line(text.sliced(start));
+}
+
+WriteResult failure(const QString &path, const QString &reason)
+{
+    return {false, path + QStringLiteral(": ") + reason};
+}
+
+// QIODevice::write may take fewer bytes than asked without raising an error,
+// for instance when the disk fills up. Asking again for the rest makes the
+// system report why.
+bool write_all(QIODevice &file, const char *data, qsizetype size)
+{
+    while (size > 0) {
+        const qint64 written = file.write(data, size);
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+// Encodes the lines to UTF-8 in chunks, so that even a huge list never needs
+// a second full copy in memory.
+bool write_lines(QIODevice &file, const QStringList &lines)
+{
+    constexpr qsizetype chunk_size = 1 << 20;
+    // Stateless: a lone surrogate at the end of one line can't swallow the
+    // line break that follows it.
+    QStringEncoder to_utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    QByteArray chunk;
+    chunk.reserve(chunk_size);
+
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines[i];
+        const qsizetype used = chunk.size();
+        chunk.resize(used + to_utf8.requiredSpace(line.size() + 1));
+        char *end = chunk.data() + used;
+        if (i > 0)
+            *end++ = '\n';
+        end = to_utf8.appendToBuffer(end, line);
+        chunk.truncate(end - chunk.data());
+
+        if (chunk.size() >= chunk_size) {
+            if (!write_all(file, chunk.constData(), chunk.size()))
+                return false;
+            chunk.truncate(0);
+        }
+    }
+    return write_all(file, chunk.constData(), chunk.size());
+}
+
+// A device, a FIFO or a socket: replacing it with a regular file would break
+// whatever the user meant it for.
+bool is_special_file(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile() && !info.isDir();
+}
+
+WriteResult write_directly(const QString &save_path, const QStringList &lines)
+{
+    QFile file(save_path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text
+                   | QIODevice::Unbuffered))
+        return failure(save_path, file.errorString());
+    if (!write_lines(file, lines))
+        return failure(save_path, file.errorString());
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        return failure(save_path, file.errorString());
+    return {true, {}};
+}
+
+} // namespace
+
+bool is_white_space(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u <= 0x20)
+        return u == 0x20 || (u >= 0x09 && u <= 0x0D) || (u >= 0x1C && u <= 0x1F);
+    if (u < 0x85)
+        return false;
+    return u == 0x85 || u == 0xA0 || u == 0x1680 || (u >= 0x2000 && u <= 0x200A) || u == 0x2028
+        || u == 0x2029 || u == 0x202F || u == 0x205F || u == 0x3000;
+}
+
+QString trimmed(QStringView text)
+{
+    return trimmed_view(text).toString();
+}
+
+bool is_blank(QStringView text)
+{
+    return trimmed_view(text).isEmpty();
+}
+
+QString resolve_track(const QString &raw)
+{
+    const QStringView track = trimmed_view(raw);
+    return track.isEmpty() ? QStringLiteral("V1") : track.toString();
+}
+
+QString resolve_delimiter(const QString &raw)
+{
+    const QStringView delimiter = trimmed_view(raw);
+    return delimiter.isEmpty() ? QStringLiteral(" | ") : delimiter.toString();
+}
+
+QString date_stamp(QDate date)
+{
+    const int year = (date.year() % 100 + 100) % 100;
+    return QString::asprintf("%02d%02d%02d", year, date.month(), date.day());
+}
+
+QStringList build_marker_lines(const QString &text, const QString &track, const QString &delimiter,
+                               const QString &color, const QString &date_str)
+{
+    // Every marker line is head + timecode + middle + comment + tail.
+    const QString head = date_str + QStringLiteral("_Notes\t");
+    const QString middle = u'\t' + track + u'\t' + color + u'\t';
+    const QStringView tail = u"\t1";
+
+    QStringList marker_lines;
+    for_each_line(trimmed_view(text), [&](QStringView line) {
+        const qsizetype at = line.indexOf(delimiter);
+        if (at < 0)
+            return;
+        const QStringView timecode = trimmed_view(line.first(at));
+        const QStringView comment = trimmed_view(line.sliced(at + delimiter.size()));
+
+        QString marker_line;
+        marker_line.reserve(head.size() + timecode.size() + middle.size() + comment.size()
+                            + tail.size());
+        marker_line.append(head).append(timecode).append(middle).append(comment).append(tail);
+        marker_lines.append(std::move(marker_line));
+    });
+    return marker_lines;
+}
+
+WriteResult write_marker_list(const QString &save_path, const QStringList &lines)
+{
+    if (is_special_file(save_path))
+        return write_directly(save_path, lines);
+
+    // The new list goes to a temporary file beside the target, which replaces
+    // the target only once every byte is written. QSaveFile keeps the target's
+    // permissions and writes through a symbolic link to the file it names.
+    QSaveFile file(save_path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered))
+        return failure(save_path, file.errorString());
+    if (!write_lines(file, lines)) {
+        const QString reason = file.errorString();
+        file.cancelWriting(); // the destructor then removes the temporary file
+        return failure(save_path, reason);
+    }
+    if (!file.commit())
+        return failure(save_path, file.errorString());
+    return {true, {}};
+}
+
+} // namespace markerlist

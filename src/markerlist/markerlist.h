@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// Turns timecoded notes ("01:02:03:04 | Trim the head") into the lines of an
+// Avid marker list and writes that list to a file. Knows nothing of widgets.
+namespace markerlist {
+
+// The one definition of white space used for every trim: Qt's QChar::isSpace()
+// plus U+001C..U+001F, which mail clients leave behind and Qt does not treat
+// as space.
+bool is_white_space(QChar c);
+
+// The text without white space at its start and end.
+QString trimmed(QStringView text);
+
+// True when the notes hold nothing but white space.
+bool is_blank(QStringView text);
+
+// The track field's text, trimmed, or "V1" when that leaves nothing.
+QString resolve_track(const QString &raw);
+
+// The delimiter field's text, trimmed, or " | " when that leaves nothing.
+// Never empty, never white space alone.
+QString resolve_delimiter(const QString &raw);
+
+// The date as six digits: two-digit year, month, day ("250307").
+QString date_stamp(QDate date);
+
+// One marker line per note line that holds the delimiter, in note order:
+// date_str + "_Notes", timecode, track, color, comment and "1", TAB-separated.
+// The timecode is what stands before the first occurrence of the delimiter,
+// the comment what stands after it, both trimmed. Other lines are skipped.
+QStringList build_marker_lines(const QString &text, const QString &track, const QString &delimiter,
+                               const QString &color, const QString &date_str);
+
+struct WriteResult
+{
+    bool ok = false;
+    // One line naming the path and the system's reason; empty on success.
+    QString error;
+
+    explicit operator bool() const { return ok; }
+};
+
+// Writes the lines as UTF-8 without BOM, one line break between lines and
+// none after the last. An existing file is replaced only once the new
+// content is complete on disk, so a failed save leaves it as it was.
+WriteResult write_marker_list(const QString &save_path, const QStringList &lines);
+
+} // namespace markerlist

@@ -1,0 +1,409 @@
+#include "markerlist.h"
+#include "palvrin.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+QString describe(QWidget *widget)
+{
+    if (auto *box = qobject_cast<QMessageBox *>(widget)) {
+        const char *kind = box->icon() == QMessageBox::Warning ? "warning"
+            : box->icon() == QMessageBox::Information          ? "information"
+            : box->icon() == QMessageBox::Critical             ? "critical"
+                                                               : "other box";
+        return QString(kind) + " | " + box->windowTitle() + " | " + box->text();
+    }
+    if (auto *dialog = qobject_cast<QFileDialog *>(widget)) {
+        return QString(dialog->acceptMode() == QFileDialog::AcceptSave ? "save dialog"
+                                                                       : "open dialog")
+            + " | " + dialog->windowTitle() + " | " + dialog->nameFilters().join(";;") + " | "
+            + dialog->selectedFiles().value(0);
+    }
+    return QString("unexpected ") + widget->metaObject()->className();
+}
+
+// Answers the modal dialogs the window opens, in the order they open, from
+// inside the nested event loops they run, and records what each one showed.
+// Each step queues its answer, so that a dialog opened by that answer (the
+// file dialog's question whether to replace a file) is seen by the next step.
+class ModalAnswers : public QObject
+{
+public:
+    using Step = std::function<void(QWidget *)>;
+
+    explicit ModalAnswers(QList<Step> steps)
+        : steps(std::move(steps))
+    {
+        connect(&timer, &QTimer::timeout, this, &ModalAnswers::answer);
+        timer.start(10);
+    }
+
+    QStringList seen;
+
+    bool all_used() const { return steps.isEmpty(); }
+
+private:
+    void answer()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal == last_answered)
+            return;
+        last_answered = modal;
+        seen << describe(modal);
+        if (steps.isEmpty()) {
+            QTimer::singleShot(0, modal, &QWidget::close);
+            return;
+        }
+        steps.takeFirst()(modal);
+    }
+
+    QList<Step> steps;
+    QTimer timer;
+    QPointer<QWidget> last_answered;
+};
+
+ModalAnswers::Step press(QMessageBox::StandardButton which)
+{
+    return [which](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QAbstractButton *button = box ? box->button(which) : nullptr;
+        if (button)
+            QTimer::singleShot(0, button, &QAbstractButton::click);
+        else
+            QTimer::singleShot(0, modal, &QWidget::close);
+    };
+}
+
+ModalAnswers::Step choose(const QString &path)
+{
+    return [path](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog) {
+            QTimer::singleShot(0, modal, &QWidget::close);
+            return;
+        }
+        // Typed into the file name field, as a user would.
+        auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+        if (name && !path.isEmpty())
+            name->setText(path);
+        QTimer::singleShot(0, dialog, &QDialog::accept);
+    };
+}
+
+ModalAnswers::Step cancel()
+{
+    return [](QWidget *modal) {
+        QTimer::singleShot(0, modal, &QWidget::close);
+    };
+}
+
+QByteArray read_all(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+QString today_stamp()
+{
+    return markerlist::date_stamp(QDate::currentDate());
+}
+
+} // namespace
+
+class TestWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void starts_with_the_form_in_order();
+    void only_the_notes_grow_in_height();
+    void blank_notes_warn_and_open_no_dialog_data();
+    void blank_notes_warn_and_open_no_dialog();
+    void saves_the_marker_list_data();
+    void saves_the_marker_list();
+    void cancelled_dialog_writes_nothing();
+    void failed_save_shows_the_error_and_keeps_the_form();
+    void saving_over_a_file_replaces_it_after_the_question();
+    void notes_pasted_from_an_email_as_html();
+
+private:
+    template<typename T> T *field(const char *name) const
+    {
+        return window->findChild<T *>(QString(name));
+    }
+    QStringList press_generate(QList<ModalAnswers::Step> steps);
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<Palvrin> window;
+    QString saved_current;
+};
+
+void TestWindow::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    // The save dialog starts in the current directory.
+    saved_current = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir->path()));
+    window = std::make_unique<Palvrin>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void TestWindow::cleanup()
+{
+    window.reset();
+    QDir::setCurrent(saved_current);
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        QVERIFY2(!widget->isVisible(), qPrintable(describe(widget) + " left open"));
+}
+
+QStringList TestWindow::press_generate(QList<ModalAnswers::Step> steps)
+{
+    ModalAnswers answers(std::move(steps));
+    field<QPushButton>("generate_button")->click();
+    if (!answers.all_used())
+        answers.seen << "(not every expected dialog opened)";
+    return answers.seen;
+}
+
+void TestWindow::starts_with_the_form_in_order()
+{
+    QCOMPARE(window->windowTitle(), QString("Palvrin"));
+    QCOMPARE(window->minimumWidth(), 600);
+    QVERIFY(window->isWindow());
+    QVERIFY(!window->findChild<QMenuBar *>());
+    QVERIFY(!window->findChild<QToolBar *>());
+    QVERIFY(!window->findChild<QStatusBar *>());
+
+    auto *layout = qobject_cast<QVBoxLayout *>(window->layout());
+    QVERIFY(layout);
+    QStringList form;
+    for (int i = 0; i < layout->count(); ++i) {
+        QWidget *widget = layout->itemAt(i)->widget();
+        if (auto *label = qobject_cast<QLabel *>(widget))
+            form << "label: " + label->text();
+        else if (auto *edit = qobject_cast<QTextEdit *>(widget))
+            form << edit->objectName() + ": [" + edit->toPlainText() + "] "
+                    + edit->placeholderText();
+        else if (auto *line = qobject_cast<QLineEdit *>(widget))
+            form << line->objectName() + ": [" + line->text() + "] " + line->placeholderText();
+        else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+            QStringList items;
+            for (int item = 0; item < combo->count(); ++item)
+                items << combo->itemText(item);
+            form << combo->objectName() + ": [" + combo->currentText() + "] " + items.join(',')
+                    + (combo->isEditable() ? " editable" : "");
+        } else if (auto *button = qobject_cast<QPushButton *>(widget))
+            form << button->objectName() + ": " + button->text();
+        else
+            form << "unexpected item";
+    }
+    const QStringList expected {
+        "label: Convert a list of timecoded notes from an email into an avid marker list.",
+        "text_input: [] Paste notes directly in here. Must be this format: hh:mm:ss:ff "
+        "[delimiter] Note",
+        "label: Marker Color:",
+        "color_dropdown: [white] red,green,blue,yellow,magenta,cyan,black,white",
+        "label: Track:",
+        "track_input: [] e.g. V1",
+        "label: Delimiter:",
+        "delimiter_input: [] e.g. \" - \" or \" | \" or space",
+        "generate_button: Generate Marker List",
+    };
+    QCOMPARE(form, expected);
+    QCOMPARE(field<QLineEdit>("delimiter_input")->placeholderText().size(), 28);
+}
+
+void TestWindow::only_the_notes_grow_in_height()
+{
+    QList<QWidget *> widgets;
+    for (int i = 0; i < window->layout()->count(); ++i)
+        widgets << window->layout()->itemAt(i)->widget();
+    QList<int> before;
+    for (QWidget *widget : widgets)
+        before << widget->height();
+
+    window->resize(window->width() + 100, window->height() + 300);
+    QTRY_VERIFY(field<QTextEdit>("text_input")->height() >= before[1] + 300);
+    for (int i = 0; i < widgets.size(); ++i) {
+        if (widgets[i] != field<QTextEdit>("text_input"))
+            QCOMPARE(widgets[i]->height(), before[i]);
+    }
+}
+
+void TestWindow::blank_notes_warn_and_open_no_dialog_data()
+{
+    QTest::addColumn<QString>("notes");
+
+    QTest::newRow("empty") << QString();
+    QTest::newRow("spaces and blank lines") << "   \n\n \t \n  ";
+    QTest::newRow("white space Qt does not trim") << QString(QChar(0x1F)) + QChar(0x3000) + "\n";
+}
+
+void TestWindow::blank_notes_warn_and_open_no_dialog()
+{
+    QFETCH(QString, notes);
+    field<QTextEdit>("text_input")->setPlainText(notes);
+
+    QCOMPARE(press_generate({press(QMessageBox::Ok)}),
+             QStringList {"warning | Error | Please paste your notes."});
+    QVERIFY(QDir(dir->path()).isEmpty());
+    QCOMPARE(field<QTextEdit>("text_input")->toPlainText(), notes);
+}
+
+void TestWindow::saves_the_marker_list_data()
+{
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<QString>("track");
+    QTest::addColumn<QString>("delimiter");
+    QTest::addColumn<QString>("color");
+    QTest::addColumn<QString>("expected"); // S stands for today's stamp
+
+    QTest::newRow("worked example with the fields left empty")
+        << "Hi all, notes below:\n"
+           "01:02:03:04 | Trim the head\n"
+           "01:05:00:12 | Grade: warmer | less red\n"
+           "Thanks"
+        << ""
+        << ""
+        << "white"
+        << "S_Notes\t01:02:03:04\tV1\twhite\tTrim the head\t1\n"
+           "S_Notes\t01:05:00:12\tV1\twhite\tGrade: warmer | less red\t1";
+    QTest::newRow("chosen track, delimiter and colour")
+        << "01:00:00:00 - wider - please\n01:00:01:00 | other"
+        << " A2 "
+        << " - "
+        << "cyan"
+        << "S_Notes\t01:00:00:00\tA2\tcyan\twider - please\t1";
+    QTest::newRow("no line holds the delimiter gives an empty file")
+        << "Hi all,\nlooks great\nThanks"
+        << ""
+        << ""
+        << "red"
+        << "";
+}
+
+void TestWindow::saves_the_marker_list()
+{
+    QFETCH(QString, notes);
+    QFETCH(QString, track);
+    QFETCH(QString, delimiter);
+    QFETCH(QString, color);
+    QFETCH(QString, expected);
+
+    field<QTextEdit>("text_input")->setPlainText(notes);
+    field<QLineEdit>("track_input")->setText(track);
+    field<QLineEdit>("delimiter_input")->setText(delimiter);
+    field<QComboBox>("color_dropdown")->setCurrentText(color);
+
+    const QString path = QDir::current().filePath("avid_marker_list.txt");
+    QCOMPARE(press_generate({choose({}), press(QMessageBox::Ok)}),
+             (QStringList {"save dialog | Save Marker List | Text Files (*.txt) | " + path,
+                           "information | Success | Marker list saved to:\n" + path}));
+    QCOMPARE(read_all(path), expected.replace("S_Notes", today_stamp() + "_Notes").toUtf8());
+
+    // The form keeps what the user entered.
+    QCOMPARE(field<QTextEdit>("text_input")->toPlainText(), notes);
+    QCOMPARE(field<QLineEdit>("track_input")->text(), track);
+    QCOMPARE(field<QLineEdit>("delimiter_input")->text(), delimiter);
+    QCOMPARE(field<QComboBox>("color_dropdown")->currentText(), color);
+}
+
+void TestWindow::cancelled_dialog_writes_nothing()
+{
+    field<QTextEdit>("text_input")->setPlainText("01:00:00:00 | note");
+    const QStringList seen = press_generate({cancel()});
+    QCOMPARE(seen.size(), 1);
+    QVERIFY(seen[0].startsWith("save dialog"));
+    QVERIFY(QDir(dir->path()).isEmpty());
+}
+
+void TestWindow::failed_save_shows_the_error_and_keeps_the_form()
+{
+    field<QTextEdit>("text_input")->setPlainText("01:00:00:00 | note");
+    field<QLineEdit>("track_input")->setText("V2");
+    field<QComboBox>("color_dropdown")->setCurrentText("blue");
+
+    const QString path = dir->filePath("missing/list.txt");
+    const QStringList seen = press_generate({choose(path), press(QMessageBox::Ok)});
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen[1],
+             "critical | Error | Failed to save file:\n" + path + ": "
+                 + QString::fromLocal8Bit(std::strerror(ENOENT)));
+    QVERIFY(QDir(dir->path()).isEmpty());
+    QCOMPARE(field<QTextEdit>("text_input")->toPlainText(), QString("01:00:00:00 | note"));
+    QCOMPARE(field<QLineEdit>("track_input")->text(), QString("V2"));
+    QCOMPARE(field<QComboBox>("color_dropdown")->currentText(), QString("blue"));
+}
+
+void TestWindow::saving_over_a_file_replaces_it_after_the_question()
+{
+    const QString path = dir->filePath("list.txt");
+    {
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write(QByteArray(4096, 'x'));
+    }
+    field<QTextEdit>("text_input")->setPlainText("01:00:00:00 | note");
+
+    const QStringList seen
+        = press_generate({choose(path), press(QMessageBox::Yes), press(QMessageBox::Ok)});
+    QCOMPARE(seen.size(), 3);
+    QVERIFY2(seen[1].startsWith("warning") && seen[1].contains("list.txt"), qPrintable(seen[1]));
+    QCOMPARE(seen[2], "information | Success | Marker list saved to:\n" + path);
+    QCOMPARE(read_all(path), (today_stamp() + "_Notes\t01:00:00:00\tV1\twhite\tnote\t1").toUtf8());
+}
+
+void TestWindow::notes_pasted_from_an_email_as_html()
+{
+    auto *mime = new QMimeData;
+    mime->setHtml("<html><body><p>Hi all,</p>"
+                  "<p>01:02:03:04&nbsp;|&nbsp;Trim the head</p>"
+                  "<div>01:05:00:12 |&nbsp;<b>Grade</b> warmer<br>01:06:00:00&nbsp;| "
+                  "<i>Fix&nbsp;sound</i></div>"
+                  "<p>Thanks</p></body></html>");
+    QApplication::clipboard()->setMimeData(mime);
+    auto *notes = field<QTextEdit>("text_input");
+    notes->setFocus();
+    QTest::keySequence(notes, QKeySequence::Paste);
+    QVERIFY(notes->toPlainText().contains("Trim the head"));
+
+    const QString path = QDir::current().filePath("avid_marker_list.txt");
+    QCOMPARE(press_generate({choose({}), press(QMessageBox::Ok)}).size(), 2);
+    const QString stamp = today_stamp();
+    QCOMPARE(read_all(path),
+             (stamp + "_Notes\t01:02:03:04\tV1\twhite\tTrim the head\t1\n" + stamp
+              + "_Notes\t01:05:00:12\tV1\twhite\tGrade warmer\t1\n" + stamp
+              + "_Notes\t01:06:00:00\tV1\twhite\tFix sound\t1")
+                 .toUtf8());
+}
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
