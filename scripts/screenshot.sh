@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Makes docs/screenshot.png: starts the real program on a virtual X display,
+# types a few notes into it and captures its window.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh xvfb xdotool imagemagick
+cmake --preset default >/dev/null
+cmake --build --preset default >/dev/null
+
+export DISPLAY=:97
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp &
+xvfb=$!
+app=
+trap 'kill $app $xvfb 2>/dev/null || true' EXIT
+sleep 1
+
+build/default/src/app/palvrin &
+app=$!
+window=$(xdotool search --sync --name '^Palvrin$' | head -n 1)
+sleep 1
+
+notes=(
+    "Hi all, notes from today's review below:"
+    "01:00:04:12 | Trim the head, start on the wide"
+    "01:02:17:03 | Grade: warmer | less red in the skin"
+    "01:05:40:20 | Dip in the music, bring up the dialogue"
+    "01:09:02:00 | Hold two seconds longer before the cut"
+    "Thanks, Sam"
+)
+xdotool mousemove --window "$window" 300 100 click 1
+for i in "${!notes[@]}"; do
+    [ "$i" -eq 0 ] || xdotool key Return
+    xdotool type --delay 2 "${notes[$i]}"
+done
+sleep 1
+
+import -window "$window" docs/screenshot.png
+echo "Wrote docs/screenshot.png"
