@@ -4,7 +4,7 @@
 # as arguments are installed along with the rest.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev fonts-dejavu-core "$@")
+packages=(cmake ninja-build g++ qt6-base-dev libbenchmark-dev fonts-dejavu-core "$@")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -5,6 +5,8 @@
 #include <QSaveFile>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 namespace markerlist {
 
 namespace {
@@ -82,33 +84,31 @@ bool write_all(QIODevice &file, const char *data, qsizetype size)
 }
 
 // Encodes the lines to UTF-8 in chunks, so that even a huge list never needs
-// a second full copy in memory.
+// a second full copy in memory. A lone UTF-16 surrogate, which UTF-8 can't
+// hold, becomes U+FFFD, the replacement character.
 bool write_lines(QIODevice &file, const QStringList &lines)
 {
-    constexpr qsizetype chunk_size = 1 << 20;
     // Stateless: a lone surrogate at the end of one line can't swallow the
     // line break that follows it.
     QStringEncoder to_utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-    QByteArray chunk;
-    chunk.reserve(chunk_size);
+    QByteArray chunk(qsizetype(1) << 20, Qt::Uninitialized);
+    char *end = chunk.data();
 
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString &line = lines[i];
-        const qsizetype used = chunk.size();
-        chunk.resize(used + to_utf8.requiredSpace(line.size() + 1));
-        char *end = chunk.data() + used;
+        const qsizetype needed = to_utf8.requiredSpace(line.size()) + 1;
+        if (chunk.size() - (end - chunk.constData()) < needed) {
+            if (!write_all(file, chunk.constData(), end - chunk.constData()))
+                return false;
+            if (chunk.size() < needed)
+                chunk.resize(needed);
+            end = chunk.data();
+        }
         if (i > 0)
             *end++ = '\n';
         end = to_utf8.appendToBuffer(end, line);
-        chunk.truncate(end - chunk.data());
-
-        if (chunk.size() >= chunk_size) {
-            if (!write_all(file, chunk.constData(), chunk.size()))
-                return false;
-            chunk.truncate(0);
-        }
     }
-    return write_all(file, chunk.constData(), chunk.size());
+    return write_all(file, chunk.constData(), end - chunk.constData());
 }
 
 // A device, a FIFO or a socket: replacing it with a regular file would break
@@ -190,10 +190,13 @@ QStringList build_marker_lines(const QString &text, const QString &track, const 
         const QStringView timecode = trimmed_view(line.first(at));
         const QStringView comment = trimmed_view(line.sliced(at + delimiter.size()));
 
-        QString marker_line;
-        marker_line.reserve(head.size() + timecode.size() + middle.size() + comment.size()
-                            + tail.size());
-        marker_line.append(head).append(timecode).append(middle).append(comment).append(tail);
+        // Built in place: one allocation and one copy per marker line.
+        QString marker_line(head.size() + timecode.size() + middle.size() + comment.size()
+                                + tail.size(),
+                            Qt::Uninitialized);
+        QChar *out = marker_line.data();
+        for (QStringView part : {QStringView(head), timecode, QStringView(middle), comment, tail})
+            out = std::copy(part.begin(), part.end(), out);
         marker_lines.append(std::move(marker_line));
     });
     return marker_lines;

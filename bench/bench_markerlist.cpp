@@ -1,0 +1,128 @@
+// Times the conversion and the writing of realistic notes against one
+// QString::toUtf8() of the same text, a memory-bound yardstick measured in the
+// same run, and prints how many yardsticks each costs.
+#include "markerlist.h"
+#include "realistic_notes.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+const QString &notes_of(int line_count)
+{
+    static std::map<int, QString> cache;
+    auto found = cache.find(line_count);
+    if (found == cache.end())
+        found = cache.emplace(line_count, realistic_notes(line_count)).first;
+    return found->second;
+}
+
+QStringList marker_lines_of(const QString &notes)
+{
+    return markerlist::build_marker_lines(notes, QStringLiteral("V1"), QStringLiteral(" | "),
+                                          QStringLiteral("white"), QStringLiteral("261214"));
+}
+
+void count_notes_bytes(benchmark::State &state, const QString &notes)
+{
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * notes.toUtf8().size());
+}
+
+void to_utf8(benchmark::State &state)
+{
+    const QString &notes = notes_of(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(notes.toUtf8());
+    count_notes_bytes(state, notes);
+}
+
+void build_marker_lines(benchmark::State &state)
+{
+    const QString &notes = notes_of(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(marker_lines_of(notes));
+    count_notes_bytes(state, notes);
+}
+
+void write_marker_list(benchmark::State &state)
+{
+    const QString &notes = notes_of(int(state.range(0)));
+    const QStringList lines = marker_lines_of(notes);
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("avid_marker_list.txt"));
+    for (auto _ : state) {
+        if (!markerlist::write_marker_list(path, lines))
+            state.SkipWithError("write_marker_list failed");
+    }
+    count_notes_bytes(state, notes);
+}
+
+constexpr int sizes[] = {1'000, 100'000, 1'000'000};
+
+void register_all()
+{
+    for (auto *function : {&to_utf8, &build_marker_lines, &write_marker_list}) {
+        const char *name = function == &to_utf8              ? "toUtf8"
+                           : function == &build_marker_lines ? "build_marker_lines"
+                                                             : "write_marker_list";
+        auto *bench = benchmark::RegisterBenchmark(name, function);
+        for (int size : sizes)
+            bench->Arg(size);
+        bench->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+}
+
+// The console report, followed by a table of ratios to the yardstick.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                seconds[run.run_name.function_name][run.run_name.args] =
+                    run.GetAdjustedRealTime();
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-10s %22s %22s\n", "lines", "build / toUtf8 (<= 4)",
+                    "write / toUtf8 (<= 3)");
+        for (int size : sizes) {
+            const std::string arg = std::to_string(size);
+            const double yardstick = seconds["toUtf8"][arg];
+            std::printf("%-10d %22.2f %22.2f\n", size, seconds["build_marker_lines"][arg] / yardstick,
+                        seconds["write_marker_list"][arg] / yardstick);
+        }
+        std::printf("\ngrowth from 100000 to 1000000 lines (<= 11):");
+        for (const char *name : {"toUtf8", "build_marker_lines", "write_marker_list"})
+            std::printf("  %s %.2f", name, seconds[name]["1000000"] / seconds[name]["100000"]);
+        std::printf("\n");
+    }
+
+private:
+    std::map<std::string, std::map<std::string, double>> seconds;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    register_all();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,71 @@
+// Reports the peak memory of converting and writing 1,000,000 lines of
+// realistic notes, against the size of the notes text in memory (UTF-16).
+#include "markerlist.h"
+#include "realistic_notes.h"
+
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// A field of /proc/self/status in kB, such as VmRSS or VmHWM.
+long status_kb(const char *field)
+{
+    std::FILE *status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    const std::size_t field_length = std::strlen(field);
+    long kb = -1;
+    char line[256];
+    while (kb < 0 && std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, field, field_length) == 0 && line[field_length] == ':')
+            kb = std::strtol(line + field_length + 1, nullptr, 10);
+    }
+    std::fclose(status);
+    return kb;
+}
+
+// Starts the peak (VmHWM) afresh at the current size.
+bool reset_peak()
+{
+    std::FILE *clear_refs = std::fopen("/proc/self/clear_refs", "w");
+    if (!clear_refs)
+        return false;
+    const bool written = std::fputs("5", clear_refs) >= 0;
+    return std::fclose(clear_refs) == 0 && written;
+}
+
+} // namespace
+
+int main()
+{
+    const QString notes = realistic_notes(1'000'000);
+    const double notes_mb = double(notes.size()) * 2 / 1e6;
+    const QTemporaryDir dir;
+    const bool peak_reset = reset_peak();
+    const long before_kb = status_kb("VmRSS");
+
+    const QStringList lines =
+        markerlist::build_marker_lines(notes, QStringLiteral("V1"), QStringLiteral(" | "),
+                                       QStringLiteral("white"), QStringLiteral("261214"));
+    const markerlist::WriteResult written =
+        markerlist::write_marker_list(dir.filePath(QStringLiteral("list.txt")), lines);
+    const long peak_kb = status_kb("VmHWM");
+
+    if (!written.ok || !peak_reset || before_kb < 0 || peak_kb < 0) {
+        std::fprintf(stderr, "could not measure: %s\n", qPrintable(written.error));
+        return 1;
+    }
+    const double peak_mb = double(peak_kb) * 1024 / 1e6;
+    const double before_mb = double(before_kb) * 1024 / 1e6;
+    std::printf("notes: %lld lines, %.1f MB as UTF-16; %lld marker lines\n", 1'000'000LL,
+                notes_mb, static_cast<long long>(lines.size()));
+    std::printf("process before converting: %.1f MB; peak while converting and writing: %.1f MB\n",
+                before_mb, peak_mb);
+    std::printf("peak / notes UTF-16 size: %.2f (target <= 4); growth / notes UTF-16 size: %.2f\n",
+                peak_mb / notes_mb, (peak_mb - before_mb) / notes_mb);
+    return 0;
+}
