@@ -1,10 +1,31 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds Palvrin with its tests and runs them all,
-# headless.
+# Sets up what is missing, then, all headless: fuzzes the conversion for a
+# minute, runs the test suite under AddressSanitizer and UBSan, and runs the
+# test suite as the program is built, whose summary closes the output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh
+scripts/setup.sh clang libclang-rt-dev
+
+echo "== Fuzzing the conversion (60 s)"
+cmake --preset fuzz
+cmake --build --preset fuzz
+mkdir -p build/fuzz/corpus
+# New inputs go to build/fuzz/corpus; fuzz/corpus holds the seeds and stays as it is.
+if ! build/fuzz/fuzz/fuzz_markerlist -max_total_time=60 -timeout=10 -print_final_stats=1 \
+    -artifact_prefix=build/fuzz/ build/fuzz/corpus fuzz/corpus >build/fuzz/fuzz.log 2>&1; then
+    tail -n 60 build/fuzz/fuzz.log
+    echo "Fuzzing found a failure; the input is in build/fuzz/ (crash-*)." >&2
+    exit 1
+fi
+tail -n 6 build/fuzz/fuzz.log
+
+echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake --preset sanitize
+cmake --build --preset sanitize
+ctest --preset sanitize
+
+echo "== Tests"
 cmake --preset test
 cmake --build --preset test
 ctest --preset test

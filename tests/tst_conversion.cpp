@@ -236,6 +236,9 @@ void TestConversion::build_marker_lines_data()
     QTest::newRow("inner white space of a field is kept")
         << "01:00:00:00 | a" + chars({0x1F}) + "b  c"
         << "" << QStringList {marker("01:00:00:00", "a" + chars({0x1F}) + "b  c")};
+    QTest::newRow("byte-order marks are text, not white space")
+        << chars({0xFEFF}) + "01:00:00:00 | a" + chars({0xFFFE}) << ""
+        << QStringList {marker(chars({0xFEFF}) + "01:00:00:00", "a" + chars({0xFFFE}))};
     QTest::newRow("no line holds the delimiter") << "Hi all,\n01:00:00:00 - wrong delimiter\nThanks"
                                                  << "" << QStringList {};
     QTest::newRow("duplicates stay, in order")

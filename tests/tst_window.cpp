@@ -151,6 +151,8 @@ private slots:
     void failed_save_shows_the_error_and_keeps_the_form();
     void saving_over_a_file_replaces_it_after_the_question();
     void notes_pasted_from_an_email_as_html();
+    void huge_paste_gives_every_marker();
+    void hostile_characters_are_saved_as_valid_utf8();
 
 private:
     template<typename T> T *field(const char *name) const
@@ -403,6 +405,67 @@ void TestWindow::notes_pasted_from_an_email_as_html()
               + "_Notes\t01:05:00:12\tV1\twhite\tGrade warmer\t1\n" + stamp
               + "_Notes\t01:06:00:00\tV1\twhite\tFix sound\t1")
                  .toUtf8());
+}
+
+void TestWindow::huge_paste_gives_every_marker()
+{
+    QString notes = "Hi all, a long one:";
+    QByteArray expected;
+    const QByteArray head = (today_stamp() + "_Notes\t").toUtf8();
+    for (int i = 0; i < 100000; ++i) {
+        const QString timecode = QString::asprintf("%02d:%02d:%02d:%02d", 1 + i / 90000,
+                                                   i / 1500 % 60, i / 25 % 60, i % 25);
+        const QString comment = QString::asprintf("note %d, wärmer ✓", i);
+        notes += "\n" + timecode + " | " + comment;
+        if (i > 0)
+            expected += '\n';
+        expected += head + (timecode + "\tV1\twhite\t" + comment + "\t1").toUtf8();
+    }
+    notes += "\nThanks";
+
+    auto *mime = new QMimeData;
+    mime->setText(notes);
+    QApplication::clipboard()->setMimeData(mime);
+    auto *editor = field<QTextEdit>("text_input");
+    editor->setFocus();
+    QTest::keySequence(editor, QKeySequence::Paste);
+    QCOMPARE(editor->toPlainText(), notes);
+
+    const QString path = QDir::current().filePath("avid_marker_list.txt");
+    QCOMPARE(press_generate({choose({}), press(QMessageBox::Ok)}).size(), 2);
+    QCOMPARE(read_all(path), expected);
+
+    // The form is still there and still works: the same list saved elsewhere.
+    QCOMPARE(editor->toPlainText(), notes);
+    const QString second = dir->filePath("again.txt");
+    QCOMPARE(press_generate({choose(second), press(QMessageBox::Ok)}).value(1),
+             "information | Success | Marker list saved to:\n" + second);
+    QCOMPARE(read_all(second), expected);
+}
+
+void TestWindow::hostile_characters_are_saved_as_valid_utf8()
+{
+    // What a broken mail client may hand over: NULs, control characters and
+    // UTF-16 surrogates without their other half.
+    const QChar nul(0), high(0xD800), low(0xDC00);
+    const QString notes = "01:00:00:00 | before" + QString(nul) + "after\n" + "01:00:01:00 | lone "
+        + high + " high\n" + low + "01:00:02:00 | " + low + "\n"
+        + "01:00:03:00 | \x01\x02\x7f\x1b[31m red\x07";
+    field<QTextEdit>("text_input")->setPlainText(notes);
+
+    const QString path = QDir::current().filePath("avid_marker_list.txt");
+    QCOMPARE(press_generate({choose({}), press(QMessageBox::Ok)}).value(1),
+             "information | Success | Marker list saved to:\n" + path);
+
+    // A lone surrogate can't be written as UTF-8: it becomes U+FFFD.
+    const QByteArray replacement = "\xEF\xBF\xBD";
+    const QByteArray head = (today_stamp() + "_Notes\t").toUtf8();
+    const QByteArray expected = head + "01:00:00:00\tV1\twhite\tbefore" + QByteArray(1, '\0')
+        + "after\t1\n" + head + "01:00:01:00\tV1\twhite\tlone " + replacement + " high\t1\n" + head
+        + replacement + "01:00:02:00\tV1\twhite\t" + replacement + "\t1\n" + head
+        + "01:00:03:00\tV1\twhite\t\x01\x02\x7f\x1b[31m red\x07\t1";
+    QCOMPARE(read_all(path), expected);
+    QVERIFY(QString::fromUtf8(read_all(path)).toUtf8() == read_all(path)); // valid UTF-8
 }
 
 QTEST_MAIN(TestWindow)

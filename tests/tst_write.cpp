@@ -118,6 +118,14 @@ void TestWrite::writes_exact_bytes_data()
     QTest::newRow("utf-8 without byte-order mark")
         << QStringList {"wärmer ✓ 😀"} << QByteArray("w\xC3\xA4rmer \xE2\x9C\x93 \xF0\x9F\x98\x80");
 
+    QTest::newRow("NUL and control characters are written as they are")
+        << QStringList {QString("a") + QChar(0) + "\x01\x1b\x7f"}
+        << QByteArray("a\0\x01\x1b\x7f", 5);
+    QTest::newRow("lone surrogates become U+FFFD")
+        << QStringList {QString("a") + QChar(0xD800), QChar(0xDC00) + QString("b")}
+        << QByteArray("a\xEF\xBF\xBD\n\xEF\xBF\xBD"
+                      "b");
+
     // Longer than one internal chunk, so lines straddle the chunk boundary.
     const QStringList lines = many_lines(30000);
     QTest::newRow("long list") << lines << lines.join(u'\n').toUtf8();

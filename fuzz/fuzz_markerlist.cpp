@@ -1,0 +1,190 @@
+// libFuzzer target for the conversion. Checks properties that must hold for
+// every input, and compares build_marker_lines with a deliberately plain
+// reference written here character by character, without Qt's string helpers.
+//
+// Input: byte 0 is the delimiter field's length and byte 1 the track field's
+// length, both in UTF-16 units; byte 2 picks the colour; the rest is UTF-16LE
+// text: the delimiter field, then the track field, then the notes.
+#include "markerlist.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Text = std::u16string;
+
+bool is_space(char16_t c)
+{
+    static const char16_t set[] = {0x09,   0x0A,   0x0B,   0x0C,   0x0D,   0x1C,   0x1D,   0x1E,
+                                   0x1F,   0x20,   0x85,   0xA0,   0x1680, 0x2000, 0x2001, 0x2002,
+                                   0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200A,
+                                   0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
+    for (char16_t s : set) {
+        if (c == s)
+            return true;
+    }
+    return false;
+}
+
+bool is_boundary(char16_t c)
+{
+    static const char16_t set[] = {0x0A, 0x0B, 0x0C, 0x0D, 0x1C, 0x1D, 0x1E, 0x85, 0x2028, 0x2029};
+    for (char16_t s : set) {
+        if (c == s)
+            return true;
+    }
+    return false;
+}
+
+Text trim(const Text &text)
+{
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && is_space(text[begin]))
+        ++begin;
+    while (end > begin && is_space(text[end - 1]))
+        --end;
+    return Text(text, begin, end - begin);
+}
+
+std::vector<Text> split_lines(const Text &text)
+{
+    std::vector<Text> lines;
+    Text line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!is_boundary(text[i])) {
+            line += text[i];
+            continue;
+        }
+        lines.push_back(line);
+        line.clear();
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+    }
+    lines.push_back(line);
+    return lines;
+}
+
+// Position of the first occurrence of needle in haystack, or -1.
+long find(const Text &haystack, const Text &needle)
+{
+    for (std::size_t at = 0; at + needle.size() <= haystack.size(); ++at) {
+        std::size_t same = 0;
+        while (same < needle.size() && haystack[at + same] == needle[same])
+            ++same;
+        if (same == needle.size())
+            return long(at);
+    }
+    return -1;
+}
+
+struct Marker
+{
+    Text timecode;
+    Text comment;
+    Text source_line;
+};
+
+std::vector<Marker> reference_markers(const Text &notes, const Text &delimiter)
+{
+    std::vector<Marker> markers;
+    for (const Text &line : split_lines(trim(notes))) {
+        const long at = find(line, delimiter);
+        if (at < 0)
+            continue;
+        markers.push_back({trim(Text(line, 0, std::size_t(at))),
+                           trim(Text(line, std::size_t(at) + delimiter.size())), line});
+    }
+    return markers;
+}
+
+void check(bool property, const char *what)
+{
+    if (!property) {
+        std::fprintf(stderr, "property failed: %s\n", what);
+        std::abort();
+    }
+}
+
+Text text_of(const QString &string)
+{
+    return string.toStdU16String();
+}
+
+// Not QString::fromStdU16String: it takes a leading U+FEFF or U+FFFE for a
+// byte-order mark and drops or swaps it.
+QString qstring_of(const Text &text)
+{
+    return QString(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size()));
+}
+
+void check_resolved(const Text &raw, const QString &resolved, const Text &fallback)
+{
+    check(!resolved.isEmpty() && !markerlist::is_blank(resolved), "resolved setting is not blank");
+    const Text trimmed = trim(raw);
+    check(text_of(resolved) == (trimmed.empty() ? fallback : trimmed), "setting resolves");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size < 3)
+        return 0;
+    static const char *const colors[] = {"red",     "green", "blue",  "yellow",
+                                         "magenta", "cyan",  "black", "white"};
+    const std::size_t delimiter_length = data[0] % 8;
+    const std::size_t track_length = data[1] % 4;
+    const QString color = QString::fromLatin1(colors[data[2] % 8]);
+
+    Text units;
+    for (std::size_t i = 3; i + 1 < size; i += 2)
+        units += char16_t(data[i] | data[i + 1] << 8);
+    const std::size_t field_units = std::min(units.size(), delimiter_length + track_length);
+    const Text raw_delimiter(units, 0, std::min(delimiter_length, field_units));
+    const Text raw_track(units, raw_delimiter.size(), field_units - raw_delimiter.size());
+    const Text notes(units, field_units);
+
+    // The one definition of white space, everywhere.
+    for (const Text *text : {&raw_delimiter, &raw_track, &notes}) {
+        check(text_of(markerlist::trimmed(qstring_of(*text))) == trim(*text), "trimmed");
+        check(markerlist::is_blank(qstring_of(*text)) == trim(*text).empty(), "is_blank");
+    }
+
+    const QString delimiter = markerlist::resolve_delimiter(qstring_of(raw_delimiter));
+    const QString track = markerlist::resolve_track(qstring_of(raw_track));
+    check_resolved(raw_delimiter, delimiter, u" | ");
+    check_resolved(raw_track, track, u"V1");
+
+    const QString date_str = QStringLiteral("261214");
+    const QStringList lines =
+        markerlist::build_marker_lines(qstring_of(notes), track, delimiter, color, date_str);
+    const std::vector<Marker> expected = reference_markers(notes, text_of(delimiter));
+
+    check(lines.size() <= qsizetype(split_lines(notes).size()), "no more markers than note lines");
+    check(std::size_t(lines.size()) == expected.size(), "as many markers as the reference");
+    const Text head = u"261214_Notes\t";
+    const Text middle = u"\t" + text_of(track) + u"\t" + text_of(color) + u"\t";
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const Marker &marker = expected[i];
+        const Text line = text_of(lines[qsizetype(i)]);
+        check(line == head + marker.timecode + middle + marker.comment + u"\t1",
+              "marker line equals the reference");
+        check(line.compare(0, head.size(), head) == 0, "starts with the name field");
+        check(line.size() >= 2 && line.compare(line.size() - 2, 2, u"\t1") == 0,
+              "ends with the constant field");
+        for (const Text *field : {&marker.timecode, &marker.comment}) {
+            for (char16_t c : *field)
+                check(!is_boundary(c), "no line boundary inside a field");
+            check(field->empty() || (!is_space(field->front()) && !is_space(field->back())),
+                  "field is trimmed");
+            check(find(marker.source_line, *field) >= 0, "field comes from its note line");
+        }
+        check(find(marker.source_line, text_of(delimiter)) >= 0, "note line holds the delimiter");
+    }
+    return 0;
+}
