@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -68,9 +69,9 @@ constexpr int sizes[] = {1'000, 100'000, 1'000'000};
 void register_all()
 {
     for (auto *function : {&to_utf8, &build_marker_lines, &write_marker_list}) {
-        const char *name = function == &to_utf8              ? "toUtf8"
-                           : function == &build_marker_lines ? "build_marker_lines"
-                                                             : "write_marker_list";
+        const char *name = function == &to_utf8 ? "toUtf8"
+            : function == &build_marker_lines   ? "build_marker_lines"
+                                                : "write_marker_list";
         auto *bench = benchmark::RegisterBenchmark(name, function);
         for (int size : sizes)
             bench->Arg(size);
@@ -82,13 +83,16 @@ void register_all()
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    RatioReporter()
+        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_None)
+    { }
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds[run.run_name.function_name][run.run_name.args] =
-                    run.GetAdjustedRealTime();
+                seconds[run.run_name.function_name][run.run_name.args] = run.GetAdjustedRealTime();
         }
     }
 
@@ -100,7 +104,8 @@ public:
         for (int size : sizes) {
             const std::string arg = std::to_string(size);
             const double yardstick = seconds["toUtf8"][arg];
-            std::printf("%-10d %22.2f %22.2f\n", size, seconds["build_marker_lines"][arg] / yardstick,
+            std::printf("%-10d %22.2f %22.2f\n", size,
+                        seconds["build_marker_lines"][arg] / yardstick,
                         seconds["write_marker_list"][arg] / yardstick);
         }
         std::printf("\ngrowth from 100000 to 1000000 lines (<= 11):");
