@@ -1,6 +1,7 @@
 #include "markerlist.h"
 #include "palvrin.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -152,6 +153,8 @@ private slots:
     void saving_over_a_file_replaces_it_after_the_question();
     void notes_pasted_from_an_email_as_html();
     void huge_paste_gives_every_marker();
+    void fields_are_named_by_their_labels();
+    void keyboard_goes_down_the_form_and_presses_the_button();
     void hostile_characters_are_saved_as_valid_utf8();
 
 private:
@@ -405,6 +408,63 @@ void TestWindow::notes_pasted_from_an_email_as_html()
               + "_Notes\t01:05:00:12\tV1\twhite\tGrade warmer\t1\n" + stamp
               + "_Notes\t01:06:00:00\tV1\twhite\tFix sound\t1")
                  .toUtf8());
+}
+
+void TestWindow::fields_are_named_by_their_labels()
+{
+    const QList<std::pair<const char *, QString>> fields {
+        {"text_input", "Convert a list of timecoded notes from an email into an avid marker list."},
+        {"color_dropdown", "Marker Color:"},
+        {"track_input", "Track:"},
+        {"delimiter_input", "Delimiter:"},
+    };
+    for (const auto &[name, label] : fields) {
+        QAccessibleInterface *accessible
+            = QAccessible::queryAccessibleInterface(field<QWidget>(name));
+        QVERIFY(accessible);
+        QStringList labels;
+        for (const auto &[other, relation] : accessible->relations(QAccessible::Label))
+            labels << other->text(QAccessible::Name);
+        QCOMPARE(labels, QStringList {label});
+        // Qt names a combo box by its current item on Linux and leaves its
+        // label to the relation; every other field carries the label's text.
+        if (accessible->role() != QAccessible::ComboBox)
+            QCOMPARE(accessible->text(QAccessible::Name), label);
+    }
+    QAccessibleInterface *button
+        = QAccessible::queryAccessibleInterface(field<QWidget>("generate_button"));
+    QCOMPARE(button->text(QAccessible::Name), QString("Generate Marker List"));
+    QCOMPARE(button->role(), QAccessible::Button);
+}
+
+void TestWindow::keyboard_goes_down_the_form_and_presses_the_button()
+{
+    window->activateWindow();
+    field<QTextEdit>("text_input")->setFocus();
+    QTRY_VERIFY(field<QTextEdit>("text_input")->hasFocus());
+
+    QStringList order;
+    for (int step = 0; step < 5; ++step) {
+        QAccessibleInterface *focused
+            = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+        QVERIFY(focused && focused->state().focused);
+        const auto labels = focused->relations(QAccessible::Label);
+        order << (labels.isEmpty() ? focused->text(QAccessible::Name)
+                                   : labels.first().first->text(QAccessible::Name));
+        if (step < 4)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(
+        order,
+        (QStringList {"Convert a list of timecoded notes from an email into an avid marker list.",
+                      "Marker Color:", "Track:", "Delimiter:", "Generate Marker List"}));
+    QVERIFY(field<QTextEdit>("text_input")->toPlainText().isEmpty()); // Tab typed nothing
+
+    // Space on the focused button runs the action: blank notes, so the warning.
+    ModalAnswers answers({press(QMessageBox::Ok)});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTRY_VERIFY(answers.all_used());
+    QTRY_COMPARE(answers.seen, QStringList {"warning | Error | Please paste your notes."});
 }
 
 void TestWindow::huge_paste_gives_every_marker()

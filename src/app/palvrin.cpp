@@ -28,6 +28,9 @@ Palvrin::Palvrin()
     text_input->setObjectName(QStringLiteral("text_input"));
     text_input->setPlaceholderText(
         tr("Paste notes directly in here. Must be this format: hh:mm:ss:ff [delimiter] Note"));
+    // Tab moves on to the next field, so the form can be used from the
+    // keyboard; pasted TABs still arrive in the notes.
+    text_input->setTabChangesFocus(true);
 
     color_dropdown->setObjectName(QStringLiteral("color_dropdown"));
     color_dropdown->addItems({QStringLiteral("red"), QStringLiteral("green"),
@@ -45,15 +48,19 @@ Palvrin::Palvrin()
     generate_button->setObjectName(QStringLiteral("generate_button"));
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(
-        tr("Convert a list of timecoded notes from an email into an avid marker list.")));
-    layout->addWidget(text_input, 1); // the only widget that takes extra height
-    layout->addWidget(new QLabel(tr("Marker Color:")));
-    layout->addWidget(color_dropdown);
-    layout->addWidget(new QLabel(tr("Track:")));
-    layout->addWidget(track_input);
-    layout->addWidget(new QLabel(tr("Delimiter:")));
-    layout->addWidget(delimiter_input);
+    // Each label is its field's buddy, so that screen readers name the field
+    // after it.
+    const auto add_labelled = [layout](const QString &text, QWidget *field, int stretch = 0) {
+        auto *label = new QLabel(text);
+        label->setBuddy(field);
+        layout->addWidget(label);
+        layout->addWidget(field, stretch);
+    };
+    add_labelled(tr("Convert a list of timecoded notes from an email into an avid marker list."),
+                 text_input, 1); // the only widget that takes extra height
+    add_labelled(tr("Marker Color:"), color_dropdown);
+    add_labelled(tr("Track:"), track_input);
+    add_labelled(tr("Delimiter:"), delimiter_input);
     layout->addWidget(generate_button);
 
     connect(generate_button, &QPushButton::clicked, this, &Palvrin::generate_marker_list);
