@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
-# Sets up what is missing, then, all headless: fuzzes the conversion for a
-# minute, runs the test suite under AddressSanitizer and UBSan, and runs the
-# test suite as the program is built, whose summary closes the output.
+# Sets up what is missing, then, all headless: builds, checks and installs the
+# Debian package, fuzzes the conversion for a minute, runs the test suite under
+# AddressSanitizer and UBSan, and runs the test suite as the program is built,
+# whose summary closes the output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh clang libclang-rt-dev
+
+echo "== Debian package: build, check, install, start"
+mkdir -p build
+if ! packaging/check_package.sh >build/package-check.log 2>&1; then
+    tail -n 40 build/package-check.log
+    echo "The package check failed; its whole output is in build/package-check.log." >&2
+    exit 1
+fi
+grep -E '^ (Package|Version|Depends|Section|Maintainer):|^The installed' build/package-check.log
 
 echo "== Fuzzing the conversion (60 s)"
 cmake --preset fuzz

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFileDialog>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -22,6 +23,10 @@ Palvrin::Palvrin()
     , generate_button(new QPushButton(tr("Generate Marker List")))
 {
     setWindowTitle(tr("Palvrin"));
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/palvrin-%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
     setMinimumWidth(600);
 
     // Object names let tests and accessibility tools find the fields.
