@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QFileDialog>
 #include <QIcon>
 #include <QLabel>
@@ -24,8 +25,9 @@ Palvrin::Palvrin()
 {
     setWindowTitle(tr("Palvrin"));
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/palvrin-%1.png").arg(size), QSize(size, size));
+    const QDir icons(QStringLiteral(":/icons"));
+    for (const QString &file : icons.entryList(QDir::Files))
+        icon.addFile(icons.filePath(file)); // each PNG tells its own size
     setWindowIcon(icon);
     setMinimumWidth(600);
 

@@ -16,7 +16,7 @@ namespace {
 // and paragraph separators. Every one of them is also white space.
 bool is_line_boundary(char16_t c)
 {
-    if (c > 0x1E && c < 0x85) // the common case: printable ASCII
+    if (c > 0x1E && c < 0x85) // U+001F to U+0084, printable ASCII among them
         return false;
     switch (c) {
     case 0x0A: // line feed
