@@ -12,13 +12,13 @@
 inline QString realistic_notes(int line_count)
 {
     static const QStringList words = {
-        QStringLiteral("trim"),   QStringLiteral("the"),    QStringLiteral("head"),
-        QStringLiteral("grade"),  QStringLiteral("wärmer"), QStringLiteral("less"),
-        QStringLiteral("red"),    QStringLiteral("café"),   QStringLiteral("dialogue"),
-        QStringLiteral("music"),  QStringLiteral("–"),      QStringLiteral("cut"),
-        QStringLiteral("earlier"), QStringLiteral("naïve"), QStringLiteral("wide"),
-        QStringLiteral("shot"),   QStringLiteral("✓"),      QStringLiteral("hold"),
-        QStringLiteral("frames"), QStringLiteral("sound"),  QStringLiteral("Grüße"),
+        QStringLiteral("trim"),    QStringLiteral("the"),    QStringLiteral("head"),
+        QStringLiteral("grade"),   QStringLiteral("wärmer"), QStringLiteral("less"),
+        QStringLiteral("red"),     QStringLiteral("café"),   QStringLiteral("dialogue"),
+        QStringLiteral("music"),   QStringLiteral("–"),      QStringLiteral("cut"),
+        QStringLiteral("earlier"), QStringLiteral("naïve"),  QStringLiteral("wide"),
+        QStringLiteral("shot"),    QStringLiteral("✓"),      QStringLiteral("hold"),
+        QStringLiteral("frames"),  QStringLiteral("sound"),  QStringLiteral("Grüße"),
     };
     static const QStringList chatter = {
         QStringLiteral("Hi all, notes from today's review below:"),

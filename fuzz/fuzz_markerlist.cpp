@@ -19,10 +19,10 @@ using Text = std::u16string;
 
 bool is_space(char16_t c)
 {
-    static const char16_t set[] = {0x09,   0x0A,   0x0B,   0x0C,   0x0D,   0x1C,   0x1D,   0x1E,
-                                   0x1F,   0x20,   0x85,   0xA0,   0x1680, 0x2000, 0x2001, 0x2002,
-                                   0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200A,
-                                   0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
+    static const char16_t set[]
+        = {0x09,   0x0A,   0x0B,   0x0C,   0x0D,   0x1C,   0x1D,   0x1E,   0x1F,   0x20,
+           0x85,   0xA0,   0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006,
+           0x2007, 0x2008, 0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
     for (char16_t s : set) {
         if (c == s)
             return true;
@@ -135,8 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     if (size < 3)
         return 0;
-    static const char *const colors[] = {"red",     "green", "blue",  "yellow",
-                                         "magenta", "cyan",  "black", "white"};
+    static const char *const colors[]
+        = {"red", "green", "blue", "yellow", "magenta", "cyan", "black", "white"};
     const std::size_t delimiter_length = data[0] % 8;
     const std::size_t track_length = data[1] % 4;
     const QString color = QString::fromLatin1(colors[data[2] % 8]);
@@ -161,8 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check_resolved(raw_track, track, u"V1");
 
     const QString date_str = QStringLiteral("261214");
-    const QStringList lines =
-        markerlist::build_marker_lines(qstring_of(notes), track, delimiter, color, date_str);
+    const QStringList lines
+        = markerlist::build_marker_lines(qstring_of(notes), track, delimiter, color, date_str);
     const std::vector<Marker> expected = reference_markers(notes, text_of(delimiter));
 
     check(lines.size() <= qsizetype(split_lines(notes).size()), "no more markers than note lines");
