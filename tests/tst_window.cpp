@@ -127,6 +127,16 @@ QByteArray read_all(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
+// Pastes plain text into the editor through the clipboard, as Ctrl+V does.
+void paste(QTextEdit *editor, const QString &text)
+{
+    auto *mime = new QMimeData;
+    mime->setText(text);
+    QApplication::clipboard()->setMimeData(mime);
+    editor->setFocus();
+    QTest::keySequence(editor, QKeySequence::Paste);
+}
+
 QString today_stamp()
 {
     return markerlist::date_stamp(QDate::currentDate());
@@ -485,12 +495,8 @@ void TestWindow::huge_paste_gives_every_marker()
     }
     notes += "\nThanks";
 
-    auto *mime = new QMimeData;
-    mime->setText(notes);
-    QApplication::clipboard()->setMimeData(mime);
     auto *editor = field<QTextEdit>("text_input");
-    editor->setFocus();
-    QTest::keySequence(editor, QKeySequence::Paste);
+    paste(editor, notes);
     QCOMPARE(editor->toPlainText(), notes);
 
     const QString path = QDir::current().filePath("avid_marker_list.txt");
@@ -513,7 +519,8 @@ void TestWindow::hostile_characters_are_saved_as_valid_utf8()
     const QString notes = "01:00:00:00 | before" + QString(nul) + "after\n" + "01:00:01:00 | lone "
         + high + " high\n" + low + "01:00:02:00 | " + low + "\n"
         + "01:00:03:00 | \x01\x02\x7f\x1b[31m red\x07";
-    field<QTextEdit>("text_input")->setPlainText(notes);
+    paste(field<QTextEdit>("text_input"), notes);
+    QCOMPARE(field<QTextEdit>("text_input")->toPlainText(), notes);
 
     const QString path = QDir::current().filePath("avid_marker_list.txt");
     QCOMPARE(press_generate({choose({}), press(QMessageBox::Ok)}).value(1),
