@@ -36,11 +36,7 @@ as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "./$deb"
 
-export DISPLAY=:95
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-sleep 1
+source scripts/virtual_display.sh
 
 /usr/bin/palvrin &
 app=$!

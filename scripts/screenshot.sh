@@ -8,16 +8,11 @@ scripts/setup.sh xvfb xdotool imagemagick
 cmake --preset default >/dev/null
 cmake --build --preset default >/dev/null
 
-export DISPLAY=:97
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp &
-xvfb=$!
-app=
-trap 'kill $app $xvfb 2>/dev/null || true' EXIT
-sleep 1
+source scripts/virtual_display.sh
 
 build/default/src/app/palvrin &
 app=$!
-window=$(xdotool search --sync --name '^Palvrin$' | head -n 1)
+window=$(xdotool search --sync --onlyvisible --pid "$app" --classname '^palvrin$' | head -n 1)
 sleep 1
 
 notes=(
@@ -36,4 +31,5 @@ done
 sleep 1
 
 import -window "$window" docs/screenshot.png
+kill "$app"
 echo "Wrote docs/screenshot.png"
