@@ -98,6 +98,7 @@ ModalAnswers::Step press(QMessageBox::StandardButton which)
     };
 }
 
+// Saves to the path, or under the proposed name when the path is empty.
 ModalAnswers::Step choose(const QString &path)
 {
     return [path](QWidget *modal) {
