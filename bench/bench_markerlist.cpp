@@ -12,15 +12,26 @@
 #include <map>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
-const QString &notes_of(int line_count)
+struct Notes
 {
-    static std::map<int, QString> cache;
+    QString text;
+    std::int64_t utf8_bytes = 0; // what throughput counts
+};
+
+// Generated once per size: the 1,000,000-line notes take a while to make.
+const Notes &notes_of(int line_count)
+{
+    static std::map<int, Notes> cache;
     auto found = cache.find(line_count);
-    if (found == cache.end())
-        found = cache.emplace(line_count, realistic_notes(line_count)).first;
+    if (found == cache.end()) {
+        QString text = realistic_notes(line_count);
+        const std::int64_t utf8_bytes = text.toUtf8().size();
+        found = cache.emplace(line_count, Notes {std::move(text), utf8_bytes}).first;
+    }
     return found->second;
 }
 
@@ -30,31 +41,31 @@ QStringList marker_lines_of(const QString &notes)
                                           QStringLiteral("white"), QStringLiteral("261214"));
 }
 
-void count_notes_bytes(benchmark::State &state, const QString &notes)
+void count_notes_bytes(benchmark::State &state, const Notes &notes)
 {
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * notes.toUtf8().size());
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * notes.utf8_bytes);
 }
 
 void to_utf8(benchmark::State &state)
 {
-    const QString &notes = notes_of(int(state.range(0)));
+    const Notes &notes = notes_of(int(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(notes.toUtf8());
+        benchmark::DoNotOptimize(notes.text.toUtf8());
     count_notes_bytes(state, notes);
 }
 
 void build_marker_lines(benchmark::State &state)
 {
-    const QString &notes = notes_of(int(state.range(0)));
+    const Notes &notes = notes_of(int(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(marker_lines_of(notes));
+        benchmark::DoNotOptimize(marker_lines_of(notes.text));
     count_notes_bytes(state, notes);
 }
 
 void write_marker_list(benchmark::State &state)
 {
-    const QString &notes = notes_of(int(state.range(0)));
-    const QStringList lines = marker_lines_of(notes);
+    const Notes &notes = notes_of(int(state.range(0)));
+    const QStringList lines = marker_lines_of(notes.text);
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("avid_marker_list.txt"));
     for (auto _ : state) {
@@ -68,10 +79,12 @@ constexpr int sizes[] = {1'000, 100'000, 1'000'000};
 
 void register_all()
 {
-    for (auto *function : {&to_utf8, &build_marker_lines, &write_marker_list}) {
-        const char *name = function == &to_utf8 ? "toUtf8"
-            : function == &build_marker_lines   ? "build_marker_lines"
-                                                : "write_marker_list";
+    const std::pair<const char *, void (*)(benchmark::State &)> benchmarks[] = {
+        {"toUtf8", &to_utf8},
+        {"build_marker_lines", &build_marker_lines},
+        {"write_marker_list", &write_marker_list},
+    };
+    for (const auto &[name, function] : benchmarks) {
         auto *bench = benchmark::RegisterBenchmark(name, function);
         for (int size : sizes)
             bench->Arg(size);

@@ -42,20 +42,19 @@ inline QString realistic_notes(int line_count)
             notes += chatter[line / 10 % chatter.size()];
             continue;
         }
-        const int seconds = line;
-        notes += QString::asprintf("%02d:%02d:%02d:%02d | ", 1 + seconds / 3600 % 23,
-                                   seconds / 60 % 60, seconds % 60, int(next(25)));
+        notes += QString::asprintf("%02d:%02d:%02d:%02d | ", 1 + line / 3600 % 23, line / 60 % 60,
+                                   line % 60, int(next(25)));
         const qsizetype comment_length = 40 + next(41);
         qsizetype written = 0;
         while (written < comment_length) {
-            const QString &word = words[next(std::uint32_t(words.size()))];
-            const qsizetype room = comment_length - written;
-            if (written > 0 && room > 1) {
+            if (written > 0) {
                 notes += QLatin1Char(' ');
                 ++written;
             }
-            notes += word.left(comment_length - written);
-            written += qMin(word.size(), comment_length - written);
+            const QString word
+                = words[next(std::uint32_t(words.size()))].left(comment_length - written);
+            notes += word;
+            written += word.size();
         }
     }
     return notes;
