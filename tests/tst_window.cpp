@@ -1,5 +1,6 @@
 #include "markerlist.h"
 #include "palvrin.h"
+#include "platform.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -23,7 +24,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <cstring>
 #include <functional>
 
 namespace {
@@ -143,6 +143,12 @@ QString today_stamp()
     return markerlist::date_stamp(QDate::currentDate());
 }
 
+// The success box, naming the path as the platform writes paths.
+QString saved_to(const QString &path)
+{
+    return "information | Success | Marker list saved to:\n" + QDir::toNativeSeparators(path);
+}
+
 } // namespace
 
 class TestWindow : public QObject
@@ -162,6 +168,8 @@ private slots:
     void cancelled_dialog_writes_nothing();
     void failed_save_shows_the_error_and_keeps_the_form();
     void saving_over_a_file_replaces_it_after_the_question();
+    void saves_into_a_folder_with_a_non_ascii_name();
+    void file_held_open_by_another_program_stays_as_it_was();
     void notes_pasted_from_an_email_as_html();
     void huge_paste_gives_every_marker();
     void fields_are_named_by_their_labels();
@@ -344,8 +352,9 @@ void TestWindow::saves_the_marker_list()
     const QString path = QDir::current().filePath("avid_marker_list.txt");
     QCOMPARE(press_generate({choose({}), press(QMessageBox::Ok)}),
              (QStringList {"save dialog | Save Marker List | Text Files (*.txt) | " + path,
-                           "information | Success | Marker list saved to:\n" + path}));
-    QCOMPARE(read_all(path), expected.replace("S_Notes", today_stamp() + "_Notes").toUtf8());
+                           saved_to(path)}));
+    QCOMPARE(read_all(path),
+             platform::text_file(expected.replace("S_Notes", today_stamp() + "_Notes").toUtf8()));
 
     // The form keeps what the user entered.
     QCOMPARE(field<QTextEdit>("text_input")->toPlainText(), notes);
@@ -373,8 +382,8 @@ void TestWindow::failed_save_shows_the_error_and_keeps_the_form()
     const QStringList seen = press_generate({choose(path), press(QMessageBox::Ok)});
     QCOMPARE(seen.size(), 2);
     QCOMPARE(seen[1],
-             "critical | Error | Failed to save file:\n" + path + ": "
-                 + QString::fromLocal8Bit(std::strerror(ENOENT)));
+             "critical | Error | Failed to save file:\n" + QDir::toNativeSeparators(path) + ": "
+                 + platform::missing_folder_reason());
     QVERIFY(QDir(dir->path()).isEmpty());
     QCOMPARE(field<QTextEdit>("text_input")->toPlainText(), QString("01:00:00:00 | note"));
     QCOMPARE(field<QLineEdit>("track_input")->text(), QString("V2"));
@@ -395,8 +404,51 @@ void TestWindow::saving_over_a_file_replaces_it_after_the_question()
         = press_generate({choose(path), press(QMessageBox::Yes), press(QMessageBox::Ok)});
     QCOMPARE(seen.size(), 3);
     QVERIFY2(seen[1].startsWith("warning") && seen[1].contains("list.txt"), qPrintable(seen[1]));
-    QCOMPARE(seen[2], "information | Success | Marker list saved to:\n" + path);
+    QCOMPARE(seen[2], saved_to(path));
     QCOMPARE(read_all(path), (today_stamp() + "_Notes\t01:00:00:00\tV1\twhite\tnote\t1").toUtf8());
+}
+
+void TestWindow::saves_into_a_folder_with_a_non_ascii_name()
+{
+    const QString folder = dir->filePath("Notizen – Überarbeitung ✓");
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + "/Szene 12 – Schnitt.txt";
+    field<QTextEdit>("text_input")->setPlainText("01:00:00:00 | Blende früher\n01:00:02:00 | ok");
+
+    QCOMPARE(press_generate({choose(path), press(QMessageBox::Ok)}).value(1), saved_to(path));
+    const QByteArray head = (today_stamp() + "_Notes\t").toUtf8();
+    QCOMPARE(read_all(path),
+             platform::text_file(head + "01:00:00:00\tV1\twhite\tBlende früher\t1\n" + head
+                                 + "01:00:02:00\tV1\twhite\tok\t1"));
+}
+
+void TestWindow::file_held_open_by_another_program_stays_as_it_was()
+{
+    SKIP_IF_LACKING(platform::lacks_exclusive_open);
+    const QString path = dir->filePath("list.txt");
+    const QByteArray earlier = "earlier list\r\nstays";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(earlier), earlier.size());
+    }
+    field<QTextEdit>("text_input")->setPlainText("01:00:00:00 | note");
+
+    QStringList seen;
+    {
+        const platform::HeldOpen held(path);
+        QVERIFY(held.held());
+        seen = press_generate({choose(path), press(QMessageBox::Yes), press(QMessageBox::Ok)});
+    }
+    QCOMPARE(seen.size(), 3);
+    const QString prefix
+        = "critical | Error | Failed to save file:\n" + QDir::toNativeSeparators(path) + ": ";
+    QVERIFY2(seen[2].startsWith(prefix) && seen[2].size() > prefix.size(), qPrintable(seen[2]));
+    QVERIFY(!seen[2].contains("Unknown error"));
+    QCOMPARE(read_all(path), earlier);
+    QCOMPARE(QDir(dir->path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList {"list.txt"});
 }
 
 void TestWindow::notes_pasted_from_an_email_as_html()
@@ -417,10 +469,10 @@ void TestWindow::notes_pasted_from_an_email_as_html()
     QCOMPARE(press_generate({choose({}), press(QMessageBox::Ok)}).size(), 2);
     const QString stamp = today_stamp();
     QCOMPARE(read_all(path),
-             (stamp + "_Notes\t01:02:03:04\tV1\twhite\tTrim the head\t1\n" + stamp
-              + "_Notes\t01:05:00:12\tV1\twhite\tGrade warmer\t1\n" + stamp
-              + "_Notes\t01:06:00:00\tV1\twhite\tFix sound\t1")
-                 .toUtf8());
+             platform::text_file((stamp + "_Notes\t01:02:03:04\tV1\twhite\tTrim the head\t1\n"
+                                  + stamp + "_Notes\t01:05:00:12\tV1\twhite\tGrade warmer\t1\n"
+                                  + stamp + "_Notes\t01:06:00:00\tV1\twhite\tFix sound\t1")
+                                     .toUtf8()));
 }
 
 void TestWindow::fields_are_named_by_their_labels()
@@ -502,14 +554,13 @@ void TestWindow::huge_paste_gives_every_marker()
 
     const QString path = QDir::current().filePath("avid_marker_list.txt");
     QCOMPARE(press_generate({choose({}), press(QMessageBox::Ok)}).size(), 2);
-    QCOMPARE(read_all(path), expected);
+    QCOMPARE(read_all(path), platform::text_file(expected));
 
     // The form is still there and still works: the same list saved elsewhere.
     QCOMPARE(editor->toPlainText(), notes);
     const QString second = dir->filePath("again.txt");
-    QCOMPARE(press_generate({choose(second), press(QMessageBox::Ok)}).value(1),
-             "information | Success | Marker list saved to:\n" + second);
-    QCOMPARE(read_all(second), expected);
+    QCOMPARE(press_generate({choose(second), press(QMessageBox::Ok)}).value(1), saved_to(second));
+    QCOMPARE(read_all(second), platform::text_file(expected));
 }
 
 void TestWindow::hostile_characters_are_saved_as_valid_utf8()
@@ -524,8 +575,7 @@ void TestWindow::hostile_characters_are_saved_as_valid_utf8()
     QCOMPARE(field<QTextEdit>("text_input")->toPlainText(), notes);
 
     const QString path = QDir::current().filePath("avid_marker_list.txt");
-    QCOMPARE(press_generate({choose({}), press(QMessageBox::Ok)}).value(1),
-             "information | Success | Marker list saved to:\n" + path);
+    QCOMPARE(press_generate({choose({}), press(QMessageBox::Ok)}).value(1), saved_to(path));
 
     // A lone surrogate can't be written as UTF-8: it becomes U+FFFD.
     const QByteArray replacement = "\xEF\xBF\xBD";
@@ -534,7 +584,7 @@ void TestWindow::hostile_characters_are_saved_as_valid_utf8()
         + "after\t1\n" + head + "01:00:01:00\tV1\twhite\tlone " + replacement + " high\t1\n" + head
         + replacement + "01:00:02:00\tV1\twhite\t" + replacement + "\t1\n" + head
         + "01:00:03:00\tV1\twhite\t\x01\x02\x7f\x1b[31m red\x07\t1";
-    QCOMPARE(read_all(path), expected);
+    QCOMPARE(read_all(path), platform::text_file(expected));
     QVERIFY(QString::fromUtf8(read_all(path)).toUtf8() == read_all(path)); // valid UTF-8
 }
 

@@ -1,17 +1,11 @@
 #include "markerlist.h"
+#include "platform.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <csignal>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -35,11 +29,6 @@ QStringList entries(const QString &dir)
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-QString system_text(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 QStringList many_lines(int count)
 {
     QStringList lines;
@@ -48,34 +37,6 @@ QStringList many_lines(int count)
                                    i / 60 % 60, i % 60, i);
     return lines;
 }
-
-// Lowers the largest file size this process may write, so that a write fails
-// part-way as on a full disk, and puts everything back afterwards.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_limit);
-        saved_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = saved_limit;
-        lowered.rlim_cur = bytes;
-        active = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_limit);
-        std::signal(SIGXFSZ, saved_handler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-    bool active = false;
-
-private:
-    rlimit saved_limit {};
-    void (*saved_handler)(int) = SIG_DFL;
-};
 
 } // namespace
 
@@ -113,8 +74,8 @@ void TestWrite::writes_exact_bytes_data()
     QTest::newRow("no line break after the last line")
         << QStringList {"250307_Notes\t01:00:00:00\tV1\twhite\tcut\t1"}
         << QByteArray("250307_Notes\t01:00:00:00\tV1\twhite\tcut\t1");
-    QTest::newRow("one line feed between lines")
-        << QStringList {"a\t1", "b\t1", "c\t1"} << QByteArray("a\t1\nb\t1\nc\t1");
+    QTest::newRow("one line break between lines")
+        << QStringList {"a\t1", "b\t1", "c\t1"} << platform::text_file("a\t1\nb\t1\nc\t1");
     QTest::newRow("utf-8 without byte-order mark")
         << QStringList {"wärmer ✓ 😀"} << QByteArray("w\xC3\xA4rmer \xE2\x9C\x93 \xF0\x9F\x98\x80");
 
@@ -123,12 +84,12 @@ void TestWrite::writes_exact_bytes_data()
         << QByteArray("a\0\x01\x1b\x7f", 5);
     QTest::newRow("lone surrogates become U+FFFD")
         << QStringList {QString("a") + QChar(0xD800), QChar(0xDC00) + QString("b")}
-        << QByteArray("a\xEF\xBF\xBD\n\xEF\xBF\xBD"
-                      "b");
+        << platform::text_file("a\xEF\xBF\xBD\n\xEF\xBF\xBD"
+                               "b");
 
     // Longer than one internal chunk, so lines straddle the chunk boundary.
     const QStringList lines = many_lines(30000);
-    QTest::newRow("long list") << lines << lines.join(u'\n').toUtf8();
+    QTest::newRow("long list") << lines << platform::text_file(lines.join(u'\n').toUtf8());
 }
 
 void TestWrite::writes_exact_bytes()
@@ -151,16 +112,19 @@ void TestWrite::overwrite_replaces_whole_content_and_keeps_permissions()
     const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
         | QFile::WriteUser | QFile::ReadGroup;
     QVERIFY(QFile::setPermissions(path, permissions));
+    // What the system makes of them: Windows knows only read-only or not.
+    const auto before = QFile::permissions(path);
 
     const markerlist::WriteResult result = markerlist::write_marker_list(path, {"short\t1"});
     QVERIFY2(result.ok, qPrintable(result.error));
     QCOMPARE(read_all(path), QByteArray("short\t1"));
-    QCOMPARE(QFile::permissions(path), permissions);
+    QCOMPARE(QFile::permissions(path), before);
     QCOMPARE(entries(dir->path()), QStringList {"list.txt"});
 }
 
 void TestWrite::writes_through_a_symbolic_link()
 {
+    SKIP_IF_LACKING(platform::lacks_posix_files);
     const QString target = dir->filePath("real.txt");
     const QString link = dir->filePath("link.txt");
     QVERIFY(write_file(target, "earlier"));
@@ -175,25 +139,15 @@ void TestWrite::writes_through_a_symbolic_link()
 
 void TestWrite::special_file_is_written_in_place()
 {
-    const QString fifo = dir->filePath("pipe");
-    const QByteArray fifo_name = QFile::encodeName(fifo);
-    QCOMPARE(mkfifo(fifo_name.constData(), 0600), 0);
-    // A reader must be there, or opening the FIFO for writing would wait.
-    const int reader = open(fifo_name.constData(), O_RDONLY | O_NONBLOCK);
-    QVERIFY(reader >= 0);
+    SKIP_IF_LACKING(platform::lacks_posix_files);
+    const QString path = dir->filePath("pipe");
+    platform::Fifo fifo(path);
+    QVERIFY(fifo.ok());
 
-    const markerlist::WriteResult result = markerlist::write_marker_list(fifo, {"a\t1", "b\t1"});
-    char buffer[64] = {};
-    const ssize_t got = read(reader, buffer, sizeof buffer);
-    close(reader);
-
+    const markerlist::WriteResult result = markerlist::write_marker_list(path, {"a\t1", "b\t1"});
     QVERIFY2(result.ok, qPrintable(result.error));
-    QCOMPARE(QByteArray(buffer, int(got)), QByteArray("a\t1\nb\t1"));
-    struct stat info
-    {
-    };
-    QCOMPARE(lstat(fifo_name.constData(), &info), 0);
-    QVERIFY(S_ISFIFO(info.st_mode));
+    QCOMPARE(fifo.read_available(), platform::text_file("a\t1\nb\t1"));
+    QVERIFY(platform::Fifo::is_fifo(path));
     QCOMPARE(entries(dir->path()), QStringList {"pipe"});
 }
 
@@ -202,7 +156,8 @@ void TestWrite::path_that_cannot_be_opened_fails_naming_it_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("folder does not exist") << "missing/list.txt" << system_text(ENOENT);
+    QTest::newRow("folder does not exist")
+        << "missing/list.txt" << platform::missing_folder_reason();
     QTest::newRow("path is a folder") << "folder" << QString("directory");
 }
 
@@ -216,7 +171,8 @@ void TestWrite::path_that_cannot_be_opened_fails_naming_it()
     const markerlist::WriteResult result = markerlist::write_marker_list(path, {"a\t1"});
 
     QVERIFY(!result.ok);
-    QVERIFY2(result.error.contains(path), qPrintable(result.error));
+    QVERIFY2(result.error.startsWith(QDir::toNativeSeparators(path) + ": "),
+             qPrintable(result.error));
     QVERIFY2(result.error.contains(reason), qPrintable(result.error));
     QVERIFY(!result.error.contains(u'\n'));
     QCOMPARE(entries(dir->path()), QStringList {"folder"});
@@ -225,20 +181,21 @@ void TestWrite::path_that_cannot_be_opened_fails_naming_it()
 
 void TestWrite::failure_part_way_keeps_the_earlier_file()
 {
+    SKIP_IF_LACKING(platform::lacks_posix_files);
     const QString path = dir->filePath("list.txt");
     QVERIFY(write_file(path, "earlier list"));
     const QStringList lines = many_lines(3000); // about 200 KB
 
     markerlist::WriteResult result;
     {
-        const FileSizeLimit limit(64 * 1024);
+        const platform::FileSizeLimit limit(64 * 1024);
         QVERIFY(limit.active);
         result = markerlist::write_marker_list(path, lines);
     }
 
     QVERIFY(!result.ok);
     QVERIFY2(result.error.contains(path), qPrintable(result.error));
-    QVERIFY2(result.error.contains(system_text(EFBIG)), qPrintable(result.error));
+    QVERIFY2(result.error.contains(qt_error_string(EFBIG)), qPrintable(result.error));
     QCOMPARE(read_all(path), QByteArray("earlier list"));
     QCOMPARE(entries(dir->path()), QStringList {"list.txt"});
 }

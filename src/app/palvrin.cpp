@@ -105,7 +105,8 @@ void Palvrin::generate_marker_list()
             return;
         }
         QMessageBox::information(this, tr("Success"),
-                                 tr("Marker list saved to:") + u'\n' + save_path);
+                                 tr("Marker list saved to:") + u'\n'
+                                     + QDir::toNativeSeparators(save_path));
     } catch (const std::exception &e) {
         // Nothing may escape into the event loop; out of memory on a huge
         // list is still a failed save.

@@ -1,5 +1,7 @@
 #include "markerlist.h"
 
+#include <QByteArrayView>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -10,6 +12,15 @@
 namespace markerlist {
 
 namespace {
+
+// Text files on Windows end their lines with CR LF. We write it ourselves
+// rather than through QIODevice::Text, whose conversion drops the rest of a
+// stretch of text when the system takes only part of it.
+#ifdef Q_OS_WIN
+constexpr QByteArrayView line_break("\r\n");
+#else
+constexpr QByteArrayView line_break("\n");
+#endif
 
 // Line boundaries are the ones e-mail text brings along: LF, CR, CR LF (as
 // one), VT, FF, the file/group/record separators, NEL and the Unicode line
@@ -65,7 +76,7 @@ template<typename OnLine> void for_each_line(QStringView text, OnLine on_line)
 
 WriteResult failure(const QString &path, const QString &reason)
 {
-    return {false, path + QStringLiteral(": ") + reason};
+    return {false, QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason};
 }
 
 // QIODevice::write may take fewer bytes than asked without raising an error,
@@ -96,7 +107,7 @@ bool write_lines(QIODevice &file, const QStringList &lines)
 
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString &line = lines[i];
-        const qsizetype needed = to_utf8.requiredSpace(line.size()) + 1;
+        const qsizetype needed = to_utf8.requiredSpace(line.size()) + line_break.size();
         if (chunk.size() - (end - chunk.constData()) < needed) {
             if (!write_all(file, chunk.constData(), end - chunk.constData()))
                 return false;
@@ -105,7 +116,7 @@ bool write_lines(QIODevice &file, const QStringList &lines)
             end = chunk.data();
         }
         if (i > 0)
-            *end++ = '\n';
+            end = std::copy(line_break.begin(), line_break.end(), end);
         end = to_utf8.appendToBuffer(end, line);
     }
     return write_all(file, chunk.constData(), end - chunk.constData());
@@ -122,8 +133,7 @@ bool is_special_file(const QString &path)
 WriteResult write_directly(const QString &save_path, const QStringList &lines)
 {
     QFile file(save_path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text
-                   | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return failure(save_path, file.errorString());
     if (!write_lines(file, lines))
         return failure(save_path, file.errorString());
@@ -211,7 +221,7 @@ WriteResult write_marker_list(const QString &save_path, const QStringList &lines
     // the target only once every byte is written. QSaveFile keeps the target's
     // permissions and writes through a symbolic link to the file it names.
     QSaveFile file(save_path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return failure(save_path, file.errorString());
     if (!write_lines(file, lines)) {
         const QString reason = file.errorString();

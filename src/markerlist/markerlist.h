@@ -40,14 +40,15 @@ QStringList build_marker_lines(const QString &text, const QString &track, const 
 struct WriteResult
 {
     bool ok = false;
-    // One line naming the path and the system's reason; empty on success.
+    // One line naming the path, in the platform's own form, and the system's
+    // reason; empty on success.
     QString error;
 
     explicit operator bool() const { return ok; }
 };
 
-// Writes the lines as UTF-8 without BOM, one line break between lines and
-// none after the last. An existing file is replaced only once the new
+// Writes the lines as UTF-8 without BOM, one line break between lines (CR LF
+// on Windows, LF elsewhere) and none after the last. An existing file is replaced only once the new
 // content is complete on disk, so a failed save leaves it as it was.
 WriteResult write_marker_list(const QString &save_path, const QStringList &lines);
 

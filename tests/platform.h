@@ -1,0 +1,187 @@
+#pragma once
+
+// Everything the tests need that differs between Windows and POSIX systems,
+// in one place. A test of something one platform lacks skips itself there,
+// naming the reason, with SKIP_IF_LACKING.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTest>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#define SKIP_IF_LACKING(reason)                                                                    \
+    do {                                                                                           \
+        if (reason)                                                                                \
+            QSKIP(reason);                                                                         \
+    } while (false)
+
+namespace platform {
+
+#ifdef Q_OS_WIN
+
+// Windows has no FIFOs in its file system, no per-process limit on the size
+// of the files a process writes (which makes a write fail part-way, as on a
+// full disk), and makes symbolic links only with administrator rights.
+constexpr const char *lacks_posix_files
+    = "Windows has no FIFOs, no file size limit per process, and no symbolic links "
+      "without administrator rights";
+constexpr const char *lacks_exclusive_open = nullptr;
+
+inline QByteArray text_file(QByteArray lf_joined)
+{
+    return lf_joined.replace("\n", "\r\n");
+}
+
+inline QString missing_folder_reason()
+{
+    return qt_error_string(ERROR_PATH_NOT_FOUND);
+}
+
+// Holds a file open and shares it with nobody, as another Windows program
+// may: meanwhile nobody else can open, replace or delete it.
+class HeldOpen
+{
+public:
+    explicit HeldOpen(const QString &path)
+        : handle(
+            CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
+                        GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, nullptr))
+    { }
+    ~HeldOpen()
+    {
+        if (held())
+            CloseHandle(handle);
+    }
+    HeldOpen(const HeldOpen &) = delete;
+    HeldOpen &operator=(const HeldOpen &) = delete;
+
+    bool held() const { return handle != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle;
+};
+
+// Never reached on Windows: the tests that use these skip first.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64) { }
+    bool active = false;
+};
+
+class Fifo
+{
+public:
+    explicit Fifo(const QString &) { }
+    bool ok() const { return false; }
+    QByteArray read_available() { return {}; }
+    static bool is_fifo(const QString &) { return false; }
+};
+
+#else
+
+constexpr const char *lacks_posix_files = nullptr;
+constexpr const char *lacks_exclusive_open
+    = "POSIX systems let any program open a file that another one holds open";
+
+inline QByteArray text_file(QByteArray lf_joined)
+{
+    return lf_joined;
+}
+
+inline QString missing_folder_reason()
+{
+    return qt_error_string(ENOENT);
+}
+
+// Never reached on POSIX systems: the test that uses it skips first.
+class HeldOpen
+{
+public:
+    explicit HeldOpen(const QString &) { }
+    bool held() const { return false; }
+};
+
+// Lowers the largest file size this process may write, so that a write fails
+// part-way as on a full disk, and puts everything back afterwards.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_limit);
+        saved_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved_limit;
+        lowered.rlim_cur = rlim_t(bytes);
+        active = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_limit);
+        std::signal(SIGXFSZ, saved_handler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    bool active = false;
+
+private:
+    rlimit saved_limit {};
+    void (*saved_handler)(int) = SIG_DFL;
+};
+
+// A FIFO with a reader at its other end, which opening it for writing needs.
+class Fifo
+{
+public:
+    explicit Fifo(const QString &path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        if (mkfifo(name.constData(), 0600) == 0)
+            reader = open(name.constData(), O_RDONLY | O_NONBLOCK);
+    }
+    ~Fifo()
+    {
+        if (reader >= 0)
+            close(reader);
+    }
+    Fifo(const Fifo &) = delete;
+    Fifo &operator=(const Fifo &) = delete;
+
+    bool ok() const { return reader >= 0; }
+
+    QByteArray read_available()
+    {
+        char buffer[4096];
+        const ssize_t got = read(reader, buffer, sizeof buffer);
+        return got > 0 ? QByteArray(buffer, qsizetype(got)) : QByteArray();
+    }
+
+    static bool is_fifo(const QString &path)
+    {
+        struct stat info
+        {
+        };
+        return lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
+    }
+
+private:
+    int reader = -1;
+};
+
+#endif
+
+} // namespace platform
