@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up what is missing, then, all headless: builds, checks and installs the
 # Debian package, fuzzes the conversion for a minute, runs the test suite under
-# AddressSanitizer and UBSan, and runs the test suite as the program is built,
-# whose summary closes the output.
+# AddressSanitizer and UBSan, does the whole Windows part (scripts/windows.sh:
+# cross-build, every test under Wine, installer and ZIP), and runs the test
+# suite as the program is built, whose summary closes the output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,6 +35,9 @@ echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset sanitize
 cmake --build --preset sanitize
 ctest --preset sanitize
+
+echo "== Windows: cross-build, tests under Wine, installer and ZIP"
+scripts/windows.sh
 
 echo "== Tests"
 cmake --preset test

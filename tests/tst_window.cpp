@@ -70,9 +70,11 @@ private:
     void answer()
     {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || modal == last_answered)
+        // A dialog that was answered may be active again for a moment while
+        // it finishes, for instance the file dialog after its question.
+        if (!modal || !modal->isVisible() || answered.contains(modal))
             return;
-        last_answered = modal;
+        answered << modal;
         seen << describe(modal);
         if (steps.isEmpty()) {
             QTimer::singleShot(0, modal, &QWidget::close);
@@ -83,7 +85,7 @@ private:
 
     QList<Step> steps;
     QTimer timer;
-    QPointer<QWidget> last_answered;
+    QList<QPointer<QWidget>> answered;
 };
 
 ModalAnswers::Step press(QMessageBox::StandardButton which)
@@ -440,7 +442,7 @@ void TestWindow::file_held_open_by_another_program_stays_as_it_was()
         QVERIFY(held.held());
         seen = press_generate({choose(path), press(QMessageBox::Yes), press(QMessageBox::Ok)});
     }
-    QCOMPARE(seen.size(), 3);
+    QVERIFY2(seen.size() == 3, qPrintable(seen.join("\n")));
     const QString prefix
         = "critical | Error | Failed to save file:\n" + QDir::toNativeSeparators(path) + ": ";
     QVERIFY2(seen[2].startsWith(prefix) && seen[2].size() > prefix.size(), qPrintable(seen[2]));

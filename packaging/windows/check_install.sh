@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Checks the Windows installer and the portable ZIP as a user meets them,
+# under Wine on a virtual display: a silent install puts the program, its
+# DLLs and plugins under Program Files with a Start-menu shortcut; the
+# installed program starts and exits with status 0 when its window is
+# closed; the uninstaller removes all of it. Then the same start and close
+# from the ZIP unpacked into a folder of its own.
+# Expects build/windows/ to hold the installer and the ZIP.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+installer=$(echo build/windows/palvrin-*-win64.exe)
+zip=$(echo build/windows/palvrin-*-win64.zip)
+[ -f "$installer" ] && [ -f "$zip" ] || { echo "No installer or ZIP in build/windows/" >&2; exit 1; }
+
+source scripts/virtual_display.sh
+wine=scripts/wine.sh
+prefix=${PALVRIN_WINEPREFIX:-$PWD/build/wine}
+installed="$prefix/drive_c/Program Files/Palvrin"
+
+fail() {
+    echo "$*" >&2
+    exit 1
+}
+
+# Starts the program, waits for its window, closes it as the close button
+# does and requires exit status 0.
+start_and_close() {
+    "$wine" "$1" &
+    local app=$!
+    local window
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Palvrin$' | head -n 1) \
+        || { kill "$app"; fail "No Palvrin window appeared for $1"; }
+    python3 packaging/close_window.py "$window"
+    timeout 30 tail --pid="$app" -f /dev/null || { kill "$app"; fail "$1 did not exit when its window was closed"; }
+    local status=0
+    wait "$app" || status=$?
+    [ "$status" -eq 0 ] || fail "$1 exited with status $status"
+    echo "Started and closed with status 0: $1"
+}
+
+# Waits until no file matches, as the uninstaller works on after it returns.
+wait_until_gone() {
+    for _ in $(seq 60); do
+        [ -e "$1" ] || return 0
+        sleep 0.5
+    done
+    fail "Still there after uninstalling: $1"
+}
+
+rm -rf "$installed"
+"$wine" "$installer" /S
+for file in palvrin.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll libgcc_s_seh-1.dll \
+    libwinpthread-1.dll platforms/qwindows.dll Uninstall.exe; do
+    [ -f "$installed/$file" ] || fail "Not installed: Program Files/Palvrin/$file"
+done
+compgen -G "$installed/styles/*.dll" >/dev/null || fail "No Windows style installed"
+shortcut=$(find "$prefix/drive_c" -path '*Start Menu/Programs/Palvrin/Palvrin.lnk' | head -n 1)
+[ -n "$shortcut" ] || fail "No Start-menu shortcut named Palvrin"
+echo "Installed: $(cd "$installed" && find . -type f | sort | tr '\n' ' ')"
+echo "Shortcut: ${shortcut#"$prefix/drive_c/"}"
+
+start_and_close 'C:\Program Files\Palvrin\palvrin.exe'
+
+"$wine" "$installed/Uninstall.exe" /S
+wait_until_gone "$installed"
+wait_until_gone "$shortcut"
+echo "Uninstalled: Program Files/Palvrin and the shortcut are gone"
+
+unpacked=$(mktemp -d "$prefix/drive_c/Portable – Palvrin XXXX")
+cmake -E chdir "$unpacked" cmake -E tar xf "$PWD/$zip"
+program=$(find "$unpacked" -name palvrin.exe)
+[ -n "$program" ] || fail "No palvrin.exe in the ZIP"
+start_and_close "$program"
+rm -rf "$unpacked"

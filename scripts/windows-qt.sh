@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Builds Qt for Windows (shared, MinGW-w64) from Debian's own qt6-base source,
+# so that it is the same Qt version as the host Qt that runs moc, rcc and uic.
+# Built once and kept outside the checkout, in a folder named after the Qt
+# version and a digest of the options; prints that folder's path last.
+# PALVRIN_CACHE_DIR moves the cache (default: ~/.cache/palvrin).
+# Expects scripts/windows.sh to have installed the build tools and host Qt.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
+
+host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+qt_version=${host_version#*:}
+qt_version=${qt_version%%[+~-]*}
+
+# Only what Palvrin and its tests use: Core, Gui, Widgets, Test, the windows
+# and offscreen platforms and the Windows style; third-party code bundled, so
+# nothing of the build host's leaks in.
+options=(
+    -DCMAKE_BUILD_TYPE=Release
+    -DBUILD_SHARED_LIBS=ON
+    -DQT_BUILD_EXAMPLES=OFF
+    -DQT_BUILD_TESTS=OFF
+    -DFEATURE_network=OFF
+    -DFEATURE_sql=OFF
+    -DFEATURE_xml=OFF
+    -DFEATURE_dbus=OFF
+    -DFEATURE_concurrent=OFF
+    -DFEATURE_printsupport=OFF
+    # Through INPUT_opengl, not FEATURE_opengl: 6.4 otherwise keeps "dynamic
+    # OpenGL" on, and the windows platform plugin fails to compile.
+    -DINPUT_opengl=no
+    -DFEATURE_vulkan=OFF
+    -DFEATURE_icu=OFF
+    -DFEATURE_jpeg=OFF
+    -DFEATURE_zstd=OFF
+    -DFEATURE_system_zlib=OFF
+    -DFEATURE_system_png=OFF
+    -DFEATURE_system_freetype=OFF
+    -DFEATURE_system_harfbuzz=OFF
+    -DFEATURE_system_pcre2=OFF
+    # Debian's source leaves out wintab.h, which tablet events need.
+    -DFEATURE_tabletevent=OFF
+)
+case $qt_version in
+    6.4.*)
+        # 6.4 builds the DirectWrite 3 font database only alongside Direct2D;
+        # with either alone every link fails.
+        options+=(-DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF) ;;
+    *)
+        # Later versions compile their font database only with Direct2D.
+        options+=(-DQT_GENERATE_SBOM=OFF) ;;
+esac
+
+compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion)
+digest=$(printf '%s\n' "$compiler" "${options[@]}" | cat - "$toolchain" | sha256sum | cut -c1-12)
+cache=${PALVRIN_CACHE_DIR:-$HOME/.cache/palvrin}
+prefix=$cache/qt-$qt_version-mingw-w64-$digest
+
+if [ -f "$prefix/.complete" ]; then
+    echo "$prefix"
+    exit 0
+fi
+
+# An interrupted build goes on where it stopped.
+work=$cache/qt-$qt_version-mingw-w64-$digest-work
+rm -rf "$prefix"
+mkdir -p "$work/apt/lists/partial" "$work/apt/archives/partial" "$work/source"
+# A copy, so that the build never depends on where this checkout is.
+cp "$toolchain" "$work/toolchain.cmake"
+
+# A private source list, made from the Debian mirror and suites that the
+# machine's own apt sources already name, so the system's apt stays as it is.
+mirrors=$({
+    sed -n 's/^URIs: *//p; s/^Suites: *//p' /etc/apt/sources.list.d/*.sources 2>/dev/null | paste - -
+    sed -n 's/^deb  *\(\[[^]]*\]  *\)\?\([^ ]*\)  *\([^ ]*\) .*/\2 \3/p' /etc/apt/sources.list 2>/dev/null
+} | grep -E '^[^ ]*/debian(-security)?[[:space:]]' || true)
+[ -n "$mirrors" ] || { echo "No Debian mirror found in the apt sources" >&2; exit 1; }
+while read -r uri suites; do
+    for suite in $suites; do
+        echo "deb-src $uri $suite main"
+    done
+done <<<"$mirrors" >"$work/apt/sources.list"
+
+apt_options=(
+    -o Dir::Etc::SourceList="$work/apt/sources.list"
+    -o Dir::Etc::SourceParts=/dev/null
+    -o Dir::State::Lists="$work/apt/lists"
+    -o Dir::Cache::Archives="$work/apt/archives"
+    -o APT::Sandbox::User=root
+)
+source_dir=$(echo "$work"/source/*-"$qt_version"*/)
+if [ ! -f "$source_dir/CMakeLists.txt" ]; then
+    echo "Fetching the qt6-base $qt_version source" >&2
+    rm -rf "$work/source" && mkdir "$work/source"
+    apt-get "${apt_options[@]}" update -qq >&2
+    (cd "$work/source" && apt-get "${apt_options[@]}" source -qq "qt6-base=$host_version" >&2 \
+        || apt-get "${apt_options[@]}" source -qq qt6-base >&2)
+    source_dir=$(echo "$work"/source/*-"$qt_version"*/)
+fi
+[ -f "$source_dir/CMakeLists.txt" ] \
+    || { echo "The qt6-base source for Qt $qt_version was not found" >&2; exit 1; }
+
+echo "Building Qt $qt_version for Windows (log: $work/build.log)" >&2
+started=$SECONDS
+cmake -G Ninja -S "$source_dir" -B "$work/build" \
+    -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" \
+    -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DQT_HOST_PATH=/usr \
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    "${options[@]}" >"$work/build.log" 2>&1 \
+    && cmake --build "$work/build" --parallel "$(nproc)" >>"$work/build.log" 2>&1 \
+    && cmake --install "$work/build" >>"$work/build.log" 2>&1 || {
+    tail -n 40 "$work/build.log" >&2
+    echo "Building Qt for Windows failed; the whole log is $work/build.log" >&2
+    exit 1
+}
+printf '%s\n' "$compiler" "${options[@]}" | cat - "$toolchain" >"$prefix/.complete"
+echo "Qt $qt_version for Windows built in $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s" >&2
+rm -rf "$work"
+echo "$prefix"

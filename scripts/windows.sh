@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Palvrin for Windows, from Debian: sets up what is missing, builds Qt for
+# Windows once (kept in ~/.cache/palvrin), cross-builds Palvrin with MinGW-w64,
+# runs every test under Wine, makes the installer and the portable ZIP in
+# build/windows/, then installs, starts, closes and uninstalls them under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh g++-mingw-w64-x86-64-posix wine64 fonts-wine nsis icoutils qt6-base-dev-tools \
+    dpkg-dev perl xz-utils xvfb xdotool python3 libx11-6
+
+started=$SECONDS
+PALVRIN_WINDOWS_QT=$(scripts/windows-qt.sh)
+export PALVRIN_WINDOWS_QT
+echo "Qt for Windows: $PALVRIN_WINDOWS_QT"
+
+cmake --preset windows
+cmake --build --preset windows
+x86_64-w64-mingw32-objdump -p build/windows/bin/palvrin.exe | grep -q '^Subsystem.*(Windows GUI)' \
+    || { echo "palvrin.exe is not a Windows GUI program" >&2; exit 1; }
+
+echo "== Tests under Wine"
+ctest --preset windows
+
+echo "== Installer and portable ZIP"
+rm -f build/windows/palvrin-*-win64.*
+(cd build/windows && cpack -G "NSIS;ZIP")
+ls -l build/windows/palvrin-*-win64.*
+packaging/windows/check_install.sh
+echo "Windows part done in $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s"
