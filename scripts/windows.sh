@@ -16,8 +16,19 @@ echo "Qt for Windows: $PALVRIN_WINDOWS_QT"
 
 cmake --preset windows
 cmake --build --preset windows
-x86_64-w64-mingw32-objdump -p build/windows/bin/palvrin.exe | grep -q '^Subsystem.*(Windows GUI)' \
+
+# A real Windows program: no console window, our icon, version information.
+exe=build/windows/bin/palvrin.exe
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)
+x86_64-w64-mingw32-objdump -p "$exe" | grep -q '^Subsystem.*(Windows GUI)' \
     || { echo "palvrin.exe is not a Windows GUI program" >&2; exit 1; }
+[ "$(wrestool --list --type=group_icon "$exe" | wc -l)" -eq 1 ] \
+    || { echo "palvrin.exe has no icon" >&2; exit 1; }
+version_info=$(wrestool --raw --extract --type=version "$exe" | tr -d '\0')
+for field in "ProductNamePalvrin" "ProductVersion$version" "FileVersion$version"; do
+    grep -qa "$field" <<<"$version_info" \
+        || { echo "palvrin.exe lacks $field in its version information" >&2; exit 1; }
+done
 
 echo "== Tests under Wine"
 ctest --preset windows
