@@ -10,14 +10,19 @@
 #include <QString>
 #include <QTest>
 
+#include <functional>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -82,6 +87,11 @@ public:
     bool active = false;
 };
 
+inline int as_unprivileged_user(const std::function<int()> &)
+{
+    return -1;
+}
+
 class Fifo
 {
 public:
@@ -142,6 +152,30 @@ private:
     rlimit saved_limit {};
     void (*saved_handler)(int) = SIG_DFL;
 };
+
+// Runs the function in a child process and returns what it returns, or -1
+// when the child could not run it. Root ignores file modes, so as root the
+// child first becomes the unprivileged user "nobody".
+inline int as_unprivileged_user(const std::function<int()> &function)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (geteuid() == 0) {
+            const passwd *nobody = getpwnam("nobody");
+            const uid_t uid = nobody ? nobody->pw_uid : 65534;
+            const gid_t gid = nobody ? nobody->pw_gid : 65534;
+            if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)
+                _exit(255);
+        }
+        _exit(function() & 0x7f);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
+        return -1;
+    return WEXITSTATUS(status);
+}
 
 // A FIFO with a reader at its other end, which opening it for writing needs.
 class Fifo

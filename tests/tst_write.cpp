@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -49,6 +52,8 @@ private slots:
     void writes_exact_bytes_data();
     void writes_exact_bytes();
     void overwrite_replaces_whole_content_and_keeps_permissions();
+    void writes_in_place_where_no_file_may_be_created_data();
+    void writes_in_place_where_no_file_may_be_created();
     void writes_through_a_symbolic_link();
     void special_file_is_written_in_place();
     void path_that_cannot_be_opened_fails_naming_it_data();
@@ -120,6 +125,64 @@ void TestWrite::overwrite_replaces_whole_content_and_keeps_permissions()
     QCOMPARE(read_all(path), QByteArray("short\t1"));
     QCOMPARE(QFile::permissions(path), before);
     QCOMPARE(entries(dir->path()), QStringList {"list.txt"});
+}
+
+void TestWrite::writes_in_place_where_no_file_may_be_created_data()
+{
+    QTest::addColumn<qint64>("size_limit"); // 0 for none
+
+    QTest::newRow("the whole list") << qint64(0);
+    QTest::newRow("a failure part-way is reported") << qint64(64 * 1024);
+}
+
+void TestWrite::writes_in_place_where_no_file_may_be_created()
+{
+    SKIP_IF_LACKING(platform::lacks_posix_files);
+    QFETCH(qint64, size_limit);
+
+    // A folder in which anyone may write the list but nobody may create a file.
+    const auto read_and_enter = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(dir->path(), read_and_enter | QFile::WriteOwner));
+    const QString folder = dir->filePath("shared");
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + "/list.txt";
+    QVERIFY(write_file(path, QByteArray(300 * 1024, 'x')));
+    QVERIFY(QFile::setPermissions(path,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                      | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+    QVERIFY(QFile::setPermissions(folder, read_and_enter));
+    const auto restore
+        = qScopeGuard([&] { QFile::setPermissions(folder, read_and_enter | QFile::WriteOwner); });
+
+    const QStringList lines = many_lines(3000); // about 200 KB
+    const int outcome = platform::as_unprivileged_user([&] {
+        if (QFile(folder + "/probe").open(QIODevice::WriteOnly))
+            return 1; // the folder's mode is not in force: this would prove nothing
+        std::optional<platform::FileSizeLimit> limit;
+        if (size_limit > 0)
+            limit.emplace(size_limit);
+        const markerlist::WriteResult result = markerlist::write_marker_list(path, lines);
+        bool as_expected = result.ok;
+        if (size_limit > 0)
+            as_expected = !result.ok && result.error.contains(path)
+                && result.error.contains(qt_error_string(EFBIG));
+        if (!as_expected)
+            qWarning("unexpected outcome: %s", result.ok ? "saved" : qPrintable(result.error));
+        return as_expected ? 0 : 2;
+    });
+    QCOMPARE(outcome, 0);
+
+    const QByteArray whole = platform::text_file(lines.join(u'\n').toUtf8());
+    const QByteArray written = read_all(path);
+    if (size_limit > 0) {
+        // What a failure part-way leaves: the list's first part, up to the failure.
+        QVERIFY(written.size() <= size_limit);
+        QVERIFY(whole.startsWith(written));
+    } else {
+        QCOMPARE(written, whole);
+    }
+    QCOMPARE(entries(folder), QStringList {"list.txt"});
 }
 
 void TestWrite::writes_through_a_symbolic_link()

@@ -220,15 +220,20 @@ WriteResult write_marker_list(const QString &save_path, const QStringList &lines
     // The new list goes to a temporary file beside the target, which replaces
     // the target only once every byte is written. QSaveFile keeps the target's
     // permissions and writes through a symbolic link to the file it names.
+    // In a folder that lets the user write the file but not create one beside
+    // it, the file is written in place instead, as a plain save would.
     QSaveFile file(save_path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return failure(save_path, file.errorString());
     if (!write_lines(file, lines)) {
         const QString reason = file.errorString();
         file.cancelWriting(); // the destructor then removes the temporary file
         return failure(save_path, reason);
     }
-    if (!file.commit())
+    // Written in place, a failed close shows only in error(): commit() then
+    // has no rename left to fail.
+    if (!file.commit() || file.error() != QFileDevice::NoError)
         return failure(save_path, file.errorString());
     return {true, {}};
 }

@@ -48,8 +48,10 @@ struct WriteResult
 };
 
 // Writes the lines as UTF-8 without BOM, one line break between lines (CR LF
-// on Windows, LF elsewhere) and none after the last. An existing file is replaced only once the new
-// content is complete on disk, so a failed save leaves it as it was.
+// on Windows, LF elsewhere) and none after the last. An existing file is
+// replaced only once the new content is complete on disk, so a failed save
+// leaves it as it was; only where no file may be created beside it, or where
+// it is no regular file, is it written in place.
 WriteResult write_marker_list(const QString &save_path, const QStringList &lines);
 
 } // namespace markerlist
