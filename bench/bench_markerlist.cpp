@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -69,8 +70,12 @@ void write_marker_list(benchmark::State &state)
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("avid_marker_list.txt"));
     for (auto _ : state) {
-        if (!markerlist::write_marker_list(path, lines))
-            state.SkipWithError("write_marker_list failed");
+        // Without the file there is nothing to measure: stop the whole run.
+        if (const markerlist::WriteResult result = markerlist::write_marker_list(path, lines);
+            !result) {
+            std::fprintf(stderr, "write_marker_list failed: %s\n", qPrintable(result.error));
+            std::exit(1);
+        }
     }
     count_notes_bytes(state, notes);
 }
@@ -104,7 +109,7 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+            if (run.run_type == Run::RT_Iteration)
                 seconds[run.run_name.function_name][run.run_name.args] = run.GetAdjustedRealTime();
         }
     }
