@@ -44,11 +44,11 @@ options=(
 )
 case $qt_version in
     6.4.*)
-        # 6.4 builds the DirectWrite 3 font database only alongside Direct2D;
-        # with either alone every link fails.
+        # In 6.4, DirectWrite 3 without Direct2D breaks every link: both go.
         options+=(-DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF) ;;
     *)
-        # Later versions compile their font database only with Direct2D.
+        # Later versions compile their font database only with Direct2D, so
+        # it stays.
         options+=(-DQT_GENERATE_SBOM=OFF) ;;
 esac
 
