@@ -20,7 +20,8 @@ cmake --build --preset windows
 # A real Windows program: no console window, our icon, version information.
 exe=build/windows/bin/palvrin.exe
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)
-x86_64-w64-mingw32-objdump -p "$exe" | grep -q '^Subsystem.*(Windows GUI)' \
+headers=$(x86_64-w64-mingw32-objdump -p "$exe") # whole, so grep -q can't cut the pipe
+grep -q '^Subsystem.*(Windows GUI)' <<<"$headers" \
     || { echo "palvrin.exe is not a Windows GUI program" >&2; exit 1; }
 [ "$(wrestool --list --type=group_icon "$exe" | wc -l)" -eq 1 ] \
     || { echo "palvrin.exe has no icon" >&2; exit 1; }
