@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building Palvrin needs, where it is missing, through the
-# system's package manager (Debian 12). Extra package names given
+# system's package manager (Debian 12 or 13). Extra package names given
 # as arguments are installed along with the rest.
 set -euo pipefail
 
