@@ -52,8 +52,9 @@ case $qt_version in
         options+=(-DQT_GENERATE_SBOM=OFF) ;;
 esac
 
-compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion)
-digest=$(printf '%s\n' "$compiler" "${options[@]}" | cat - "$toolchain" | sha256sum | cut -c1-12)
+# What the build depends on besides the source; its digest names the folder.
+recipe=$(x86_64-w64-mingw32-g++-posix -dumpfullversion && printf '%s\n' "${options[@]}" && cat "$toolchain")
+digest=$(sha256sum <<<"$recipe" | cut -c1-12)
 cache=${PALVRIN_CACHE_DIR:-$HOME/.cache/palvrin}
 prefix=$cache/qt-$qt_version-mingw-w64-$digest
 
@@ -63,7 +64,7 @@ if [ -f "$prefix/.complete" ]; then
 fi
 
 # An interrupted build goes on where it stopped.
-work=$cache/qt-$qt_version-mingw-w64-$digest-work
+work=$prefix-work
 rm -rf "$prefix"
 mkdir -p "$work/apt/lists/partial" "$work/apt/archives/partial" "$work/source"
 # A copy, so that the build never depends on where this checkout is.
@@ -115,7 +116,7 @@ cmake -G Ninja -S "$source_dir" -B "$work/build" \
     echo "Building Qt for Windows failed; the whole log is $work/build.log" >&2
     exit 1
 }
-printf '%s\n' "$compiler" "${options[@]}" | cat - "$toolchain" >"$prefix/.complete"
+echo "$recipe" >"$prefix/.complete"
 echo "Qt $qt_version for Windows built in $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s" >&2
 rm -rf "$work"
 echo "$prefix"

@@ -145,10 +145,16 @@ QString today_stamp()
     return markerlist::date_stamp(QDate::currentDate());
 }
 
-// The success box, naming the path as the platform writes paths.
+// The success box, and the start of the error box up to the system's reason,
+// naming the path as the platform writes paths.
 QString saved_to(const QString &path)
 {
     return "information | Success | Marker list saved to:\n" + QDir::toNativeSeparators(path);
+}
+
+QString failed_to_save(const QString &path)
+{
+    return "critical | Error | Failed to save file:\n" + QDir::toNativeSeparators(path) + ": ";
 }
 
 } // namespace
@@ -383,9 +389,7 @@ void TestWindow::failed_save_shows_the_error_and_keeps_the_form()
     const QString path = dir->filePath("missing/list.txt");
     const QStringList seen = press_generate({choose(path), press(QMessageBox::Ok)});
     QCOMPARE(seen.size(), 2);
-    QCOMPARE(seen[1],
-             "critical | Error | Failed to save file:\n" + QDir::toNativeSeparators(path) + ": "
-                 + platform::missing_folder_reason());
+    QCOMPARE(seen[1], failed_to_save(path) + platform::missing_folder_reason());
     QVERIFY(QDir(dir->path()).isEmpty());
     QCOMPARE(field<QTextEdit>("text_input")->toPlainText(), QString("01:00:00:00 | note"));
     QCOMPARE(field<QLineEdit>("track_input")->text(), QString("V2"));
@@ -443,8 +447,7 @@ void TestWindow::file_held_open_by_another_program_stays_as_it_was()
         seen = press_generate({choose(path), press(QMessageBox::Yes), press(QMessageBox::Ok)});
     }
     QVERIFY2(seen.size() == 3, qPrintable(seen.join("\n")));
-    const QString prefix
-        = "critical | Error | Failed to save file:\n" + QDir::toNativeSeparators(path) + ": ";
+    const QString prefix = failed_to_save(path);
     QVERIFY2(seen[2].startsWith(prefix) && seen[2].size() > prefix.size(), qPrintable(seen[2]));
     QVERIFY(!seen[2].contains("Unknown error"));
     QCOMPARE(read_all(path), earlier);
