@@ -92,7 +92,7 @@ struct Marker
 std::vector<Marker> reference_markers(const Text &notes, const Text &delimiter)
 {
     std::vector<Marker> markers;
-    for (const Text &line : split_lines(trim(notes))) {
+    for (const Text &line : split_lines(notes)) {
         const long at = find(line, delimiter);
         if (at < 0)
             continue;

@@ -217,6 +217,25 @@ void TestConversion::build_marker_lines_data()
         << ""
         << QStringList {marker("01:00:00:00", "first"), marker("", "no timecode"),
                         marker("01:00:02:00", ""), marker("01:00:03:00", "last")};
+    // The default delimiter's spaces belong to the note even on the first
+    // and the last line of the notes.
+    QTest::newRow("empty comment on the last line")
+        << "01:00:00:00 | a\n01:00:02:00 | "
+        << "" << QStringList {marker("01:00:00:00", "a"), marker("01:00:02:00", "")};
+    QTest::newRow("empty timecode on the first line")
+        << " | no timecode\n01:00:01:00 | b"
+        << "" << QStringList {marker("", "no timecode"), marker("01:00:01:00", "b")};
+    QTest::newRow("empty fields first and last with crlf")
+        << " | no timecode\r\n01:00:01:00 | b\r\n01:00:02:00 | \r\n"
+        << ""
+        << QStringList {marker("", "no timecode"), marker("01:00:01:00", "b"),
+                        marker("01:00:02:00", "")};
+    QTest::newRow("empty fields first and last among blank lines")
+        << "\n \n | no timecode\n01:00:02:00 | \n\n"
+        << "" << QStringList {marker("", "no timecode"), marker("01:00:02:00", "")};
+    QTest::newRow("the delimiter alone is a note with both fields empty")
+        << " | "
+        << "" << QStringList {marker("", "")};
     QTest::newRow("tab inside a comment is kept")
         << "01:00:00:00 | left\tright"
         << "" << QStringList {marker("01:00:00:00", "left\tright")};

@@ -336,6 +336,13 @@ void TestWindow::saves_the_marker_list_data()
         << " - "
         << "cyan"
         << "S_Notes\t01:00:00:00\tA2\tcyan\twider - please\t1";
+    QTest::newRow("empty fields on the first and the last line")
+        << " | General: lovely\n01:00:02:00 | \n"
+        << ""
+        << ""
+        << "white"
+        << "S_Notes\t\tV1\twhite\tGeneral: lovely\t1\n"
+           "S_Notes\t01:00:02:00\tV1\twhite\t\t1";
     QTest::newRow("no line holds the delimiter gives an empty file")
         << "Hi all,\nlooks great\nThanks"
         << ""

@@ -192,8 +192,11 @@ QStringList build_marker_lines(const QString &text, const QString &track, const 
     const QString middle = u'\t' + track + u'\t' + color + u'\t';
     const QStringView tail = u"\t1";
 
+    // The notes are not trimmed as a whole: that would cut the default
+    // delimiter's space off a first or last line and lose its note. Blank
+    // lines drop out anyway, since no delimiter is white space alone.
     QStringList marker_lines;
-    for_each_line(trimmed_view(text), [&](QStringView line) {
+    for_each_line(text, [&](QStringView line) {
         const qsizetype at = line.indexOf(delimiter);
         if (at < 0)
             return;
