@@ -92,6 +92,12 @@ void TestWrite::writes_exact_bytes_data()
         << platform::text_file("a\xEF\xBF\xBD\n\xEF\xBF\xBD"
                                "b");
 
+    // One line longer in UTF-8 than the whole internal chunk.
+    const QString long_comment(400000, QChar(u'✓'));
+    QTest::newRow("line longer than the write buffer")
+        << QStringList {"a\t1", long_comment, "b\t1"}
+        << platform::text_file("a\t1\n" + long_comment.toUtf8() + "\nb\t1");
+
     // Longer than one internal chunk, so lines straddle the chunk boundary.
     const QStringList lines = many_lines(30000);
     QTest::newRow("long list") << lines << platform::text_file(lines.join(u'\n').toUtf8());
