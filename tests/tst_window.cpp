@@ -174,6 +174,7 @@ private slots:
     void saves_the_marker_list_data();
     void saves_the_marker_list();
     void cancelled_dialog_writes_nothing();
+    void button_acts_on_click_not_on_press();
     void failed_save_shows_the_error_and_keeps_the_form();
     void saving_over_a_file_replaces_it_after_the_question();
     void saves_into_a_folder_with_a_non_ascii_name();
@@ -385,6 +386,34 @@ void TestWindow::cancelled_dialog_writes_nothing()
     QCOMPARE(seen.size(), 1);
     QVERIFY(seen[0].startsWith("save dialog"));
     QVERIFY(QDir(dir->path()).isEmpty());
+}
+
+void TestWindow::button_acts_on_click_not_on_press()
+{
+    field<QTextEdit>("text_input")->setPlainText("01:00:00:00 | note");
+    auto *button = field<QPushButton>("generate_button");
+    const QPoint on_button = button->rect().center();
+    const QPoint off_button = on_button - QPoint(0, button->height()); // over the delimiter field
+
+    {
+        // Pressed, then dragged off and let go: a change of mind, not a click.
+        ModalAnswers answers({});
+        QTest::mousePress(button, Qt::LeftButton, {}, on_button);
+        QCOMPARE(answers.seen, QStringList {});
+        QVERIFY(button->isDown());
+        QTest::mouseMove(button, off_button);
+        QVERIFY(!button->isDown());
+        QTest::mouseRelease(button, Qt::LeftButton, {}, off_button);
+        QCOMPARE(answers.seen, QStringList {});
+    }
+    QVERIFY(QDir(dir->path()).isEmpty());
+
+    const QString path = QDir::current().filePath("avid_marker_list.txt");
+    ModalAnswers answers({choose({}), press(QMessageBox::Ok)});
+    QTest::mouseClick(button, Qt::LeftButton, {}, on_button);
+    QVERIFY(answers.all_used());
+    QCOMPARE(answers.seen.value(1), saved_to(path));
+    QVERIFY(QFile::exists(path));
 }
 
 void TestWindow::failed_save_shows_the_error_and_keeps_the_form()
