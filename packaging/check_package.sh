@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks it as a user would meet it: the
-# desktop entry and the AppStream metainfo validate, the package holds what a
-# desktop needs, it installs with its dependencies, and the installed program
+# desktop entry, the AppStream metainfo and the manual page validate, the
+# package holds what a desktop needs, Debian's lintian finds no error and no
+# warning in it, it installs with its dependencies, and the installed program
 # starts on a virtual display and exits cleanly when its window is closed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh dpkg-dev file desktop-file-utils appstream xvfb xdotool python3
+scripts/setup.sh dpkg-dev file desktop-file-utils appstream lintian man-db groff-base xvfb \
+    xdotool python3
 cmake --preset default
 cmake --build --preset default
 
@@ -20,6 +22,10 @@ if grep -E '^[EW]: ' <<<"$validation" | grep -qv ': url-homepage-missing$'; then
     exit 1
 fi
 
+# As lintian reads it: every warning groff gives fails.
+man_warnings=$(LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l -Tutf8 -Z build/default/packaging/palvrin.1.gz 2>&1 >/dev/null)
+[ -z "$man_warnings" ] || { echo "$man_warnings"; echo "The manual page has warnings" >&2; exit 1; }
+
 rm -f build/default/palvrin_*.deb
 (cd build/default && cpack -G DEB)
 deb=$(echo build/default/palvrin_*.deb)
@@ -31,13 +37,24 @@ for path in ./usr/bin/palvrin \
     ./usr/share/icons/hicolor/scalable/apps/palvrin.svg \
     ./usr/share/icons/hicolor/16x16/apps/palvrin.png \
     ./usr/share/icons/hicolor/256x256/apps/palvrin.png \
-    ./usr/share/metainfo/org.palvrin.Palvrin.metainfo.xml; do
+    ./usr/share/metainfo/org.palvrin.Palvrin.metainfo.xml \
+    ./usr/share/man/man1/palvrin.1.gz \
+    ./usr/share/doc/palvrin/copyright \
+    ./usr/share/doc/palvrin/changelog.gz; do
     grep -qxF "$path" <<<"$contents" || { echo "Missing from the package: $path" >&2; exit 1; }
 done
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/default/CMakeCache.txt)
 [ "$(dpkg-deb --field "$deb" Version)" = "$version" ] || { echo "Package version is not $version" >&2; exit 1; }
 grep -q 'libqt6widgets6' <<<"$(dpkg-deb --field "$deb" Depends)" \
     || { echo "Depends lacks the Qt libraries the program links" >&2; exit 1; }
+changelog_version=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/palvrin/changelog.gz \
+    | gzip -d | dpkg-parsechangelog -l - -S Version)
+[ "$changelog_version" = "$version" ] \
+    || { echo "The changelog's latest entry is $changelog_version, not $version" >&2; exit 1; }
+
+lintian --version
+lintian --fail-on error,warning --display-info "$deb"
+echo "lintian: no error and no warning"
 
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
