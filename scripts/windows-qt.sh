@@ -58,7 +58,9 @@ digest=$(sha256sum <<<"$recipe" | cut -c1-12)
 cache=${PALVRIN_CACHE_DIR:-$HOME/.cache/palvrin}
 prefix=$cache/qt-$qt_version-mingw-w64-$digest
 
-if [ -f "$prefix/.complete" ]; then
+# A Qt built before the build record existed is built again: it can't be
+# credited without its build tree.
+if [ -f "$prefix/.complete" ] && [ -f "$prefix/palvrin/qt-build.json" ]; then
     echo "$prefix"
     exit 0
 fi
@@ -116,6 +118,48 @@ cmake -G Ninja -S "$source_dir" -B "$work/build" \
     echo "Building Qt for Windows failed; the whole log is $work/build.log" >&2
     exit 1
 }
+
+# What crediting Qt and its third-party code takes, kept beside Qt itself
+# (packaging/windows/licenses.py reads it): the source files in each DLL with
+# Qt's attributions, Qt's licences, and how to build the same Qt again.
+mkdir -p "$prefix/palvrin"
+python3 packaging/windows/record_qt_build.py "$source_dir" "$work/build" "$prefix" \
+    "$prefix/palvrin/qt-build.json"
+cp "$source_dir/LICENSES/LGPL-3.0-only.txt" "$source_dir/LICENSES/GPL-3.0-only.txt" "$prefix/palvrin/"
+source_version=$(sed -n 's/^Version: //p' "$work"/source/*.dsc)
+{
+    echo "Qt $qt_version for Windows, as it ships with Palvrin"
+    echo
+    echo "Source: Debian's qt6-base source package, version $source_version, with"
+    echo "Debian's patches applied, as \"apt-get source qt6-base=$source_version\""
+    echo "fetches it. It stays available at"
+    echo "https://snapshot.debian.org/package/qt6-base/${source_version//+/%2B}/"
+    echo
+    echo "Compiler: Debian's MinGW-w64 GCC $(x86_64-w64-mingw32-g++-posix -dumpfullversion), POSIX threads"
+    echo "(g++-mingw-w64-x86-64-posix $(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)), with the host tools of"
+    echo "Debian's own Qt $qt_version (qt6-base-dev $host_version)."
+    echo
+    echo "Built on Debian with CMake and Ninja:"
+    echo
+    echo "  cmake -G Ninja -S qt6-base-${qt_version}* -B build \\"
+    echo "      -DCMAKE_TOOLCHAIN_FILE=mingw-w64-x86_64.cmake \\"
+    echo "      -DCMAKE_INSTALL_PREFIX=<folder> \\"
+    printf '      %s \\\n' "${options[@]}"
+    echo "      -DQT_HOST_PATH=/usr \\"
+    echo "      -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake"
+    echo "  cmake --build build && cmake --install build"
+    echo
+    echo "The toolchain file mingw-w64-x86_64.cmake:"
+    echo
+    sed 's/^/  /' "$toolchain"
+    echo
+    echo "To run Palvrin with Qt DLLs of your own, build Qt this way, from this source"
+    echo "or from a changed one, and put its Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll"
+    echo "and the plugins in the platforms and styles folders in place of the ones"
+    echo "beside palvrin.exe. Palvrin's own source has the script that does all of"
+    echo "this: scripts/windows-qt.sh."
+} >"$prefix/palvrin/qt-source.txt"
+
 echo "$recipe" >"$prefix/.complete"
 echo "Qt $qt_version for Windows built in $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s" >&2
 rm -rf "$work"

@@ -3,7 +3,8 @@
 # under Wine on a virtual display: a silent install puts the program, its
 # DLLs and plugins under Program Files with a Start-menu shortcut; the
 # installed program starts and exits with status 0 when its window is
-# closed; the uninstaller removes all of it. Then the same start and close
+# closed; the licences of everything that ships are beside it; the
+# uninstaller removes all of it. Then the same start and close
 # from the ZIP unpacked into a folder of its own.
 # Expects build/windows/ to hold the installer and the ZIP.
 set -euo pipefail
@@ -39,6 +40,41 @@ start_and_close() {
     echo "Started and closed with status 0: $1"
 }
 
+# The licences beside palvrin.exe: ours, Qt's with its source and the notices
+# of the third-party code in its DLLs, the MinGW runtime's; and every DLL
+# that ships is named in the overview with the file that holds its licence.
+check_licenses() {
+    local folder=$1 file dll
+    for file in LICENSE.txt licenses/README.txt licenses/LGPL-3.0.txt licenses/GPL-3.0.txt \
+        licenses/Qt-source.txt licenses/Qt-third-party.txt; do
+        [ -s "$folder/$file" ] || fail "No $file beside palvrin.exe in $folder"
+    done
+    grep -q 'MIT License' "$folder/LICENSE.txt" || fail "LICENSE.txt is not Palvrin's MIT licence"
+    grep -q 'GNU LESSER GENERAL PUBLIC LICENSE' "$folder/licenses/LGPL-3.0.txt" \
+        || fail "licenses/LGPL-3.0.txt is not the LGPL"
+    grep -q 'GNU GENERAL PUBLIC LICENSE' "$folder/licenses/GPL-3.0.txt" \
+        || fail "licenses/GPL-3.0.txt is not the GPL"
+    grep -q 'apt-get source qt6-base=' "$folder/licenses/Qt-source.txt" \
+        || fail "licenses/Qt-source.txt does not name the Qt source"
+    grep -qi 'GCC Runtime Library Exception' "$folder"/licenses/gcc-*.txt \
+        || fail "No GCC Runtime Library Exception in licenses/"
+    grep -q 'winpthreads' "$folder"/licenses/mingw-w64-*.txt || fail "No winpthreads licence in licenses/"
+    # The libraries our Qt build bundles must have been found in the DLLs'
+    # sources; each notice's heading stands between two rules of 78 "=".
+    local headings
+    headings=$(grep -A1 -E $'^={78}\r?$' "$folder/licenses/Qt-third-party.txt")
+    for name in zlib PCRE2 FreeType HarfBuzz libpng; do
+        grep -qi "$name" <<<"$headings" || fail "licenses/Qt-third-party.txt has no notice for $name"
+    done
+    while IFS= read -r dll; do
+        grep -qF "$(basename "$dll")" "$folder/licenses/README.txt" \
+            || fail "licenses/README.txt does not name $dll"
+    done < <(cd "$folder" && find . -name '*.dll')
+    grep -qxF $'Palvrin for Windows: what ships, and under which licence\r' "$folder/licenses/README.txt" \
+        || fail "licenses/README.txt does not have Windows line ends"
+    echo "Licences in place: $(cd "$folder" && find LICENSE.txt licenses -type f | sort | tr '\n' ' ')"
+}
+
 # Waits until no file matches, as the uninstaller works on after it returns.
 wait_until_gone() {
     for _ in $(seq 60); do
@@ -59,17 +95,21 @@ shortcut=$(find "$prefix/drive_c" -path '*Start Menu/Programs/Palvrin/Palvrin.ln
 [ -n "$shortcut" ] || fail "No Start-menu shortcut named Palvrin"
 echo "Installed: $(cd "$installed" && find . -type f | sort | tr '\n' ' ')"
 echo "Shortcut: ${shortcut#"$prefix/drive_c/"}"
+check_licenses "$installed"
 
 start_and_close 'C:\Program Files\Palvrin\palvrin.exe'
 
 "$wine" "$installed/Uninstall.exe" /S
+wait_until_gone "$installed/licenses"
+wait_until_gone "$installed/LICENSE.txt"
 wait_until_gone "$installed"
 wait_until_gone "$shortcut"
-echo "Uninstalled: Program Files/Palvrin and the shortcut are gone"
+echo "Uninstalled: Program Files/Palvrin, with the licences, and the shortcut are gone"
 
 unpacked=$(mktemp -d "$prefix/drive_c/Portable – Palvrin XXXX")
 cmake -E chdir "$unpacked" cmake -E tar xf "$PWD/$zip"
 program=$(find "$unpacked" -name palvrin.exe)
 [ -n "$program" ] || fail "No palvrin.exe in the ZIP"
+check_licenses "$(dirname "$program")"
 start_and_close "$program"
 rm -rf "$unpacked"
