@@ -16,7 +16,11 @@ zip=$(echo build/windows/palvrin-*-win64.zip)
 
 source scripts/virtual_display.sh
 wine=scripts/wine.sh
-prefix=${PALVRIN_WINEPREFIX:-$PWD/build/wine}
+# A Wine prefix of its own, new for every run: an install that a failed run
+# left behind makes the installer ask about it, and no /S answers that.
+prefix=$PWD/build/wine-install
+export PALVRIN_WINEPREFIX=$prefix
+rm -rf "$prefix"
 installed="$prefix/drive_c/Program Files/Palvrin"
 
 fail() {
