@@ -52,9 +52,8 @@ changelog_version=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/pal
 [ "$changelog_version" = "$version" ] \
     || { echo "The changelog's latest entry is $changelog_version, not $version" >&2; exit 1; }
 
-lintian --version
 lintian --fail-on error,warning --display-info "$deb"
-echo "lintian: no error and no warning"
+echo "lintian: no error and no warning ($(lintian --version))"
 
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
