@@ -17,7 +17,8 @@ echo "Qt for Windows: $PALVRIN_WINDOWS_QT"
 cmake --preset windows
 cmake --build --preset windows
 
-# A real Windows program: no console window, our icon, version information.
+# A real Windows program: no console window, our icon, version information,
+# and a manifest that declares what Windows needs to know of it.
 exe=build/windows/bin/palvrin.exe
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)
 headers=$(x86_64-w64-mingw32-objdump -p "$exe") # whole, so grep -q can't cut the pipe
@@ -29,6 +30,17 @@ version_info=$(wrestool --raw --extract --type=version "$exe" | tr -d '\0')
 for field in "ProductNamePalvrin" "ProductVersion$version" "FileVersion$version"; do
     grep -qa "$field" <<<"$version_info" \
         || { echo "palvrin.exe lacks $field in its version information" >&2; exit 1; }
+done
+[ "$(wrestool --list --type=24 "$exe" | wc -l)" -eq 1 ] \
+    || { echo "palvrin.exe has no application manifest" >&2; exit 1; }
+manifest=$(wrestool --raw --extract --type=24 "$exe" | tr -s ' \n' ' ')
+for entry in "name=\"org.palvrin.Palvrin\" version=\"$version.0\"" \
+    'requestedExecutionLevel level="asInvoker"' \
+    'supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"' \
+    '>true</longPathAware>' '>PerMonitorV2</dpiAwareness>' '>true/pm</dpiAware>' \
+    'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"'; do
+    grep -qF "$entry" <<<"$manifest" \
+        || { echo "palvrin.exe's manifest lacks $entry" >&2; exit 1; }
 done
 
 echo "== Tests under Wine"

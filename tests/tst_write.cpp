@@ -52,6 +52,7 @@ private slots:
     void writes_exact_bytes_data();
     void writes_exact_bytes();
     void overwrite_replaces_whole_content_and_keeps_permissions();
+    void saves_where_the_full_path_is_longer_than_260_characters();
     void writes_in_place_where_no_file_may_be_created_data();
     void writes_in_place_where_no_file_may_be_created();
     void writes_through_a_symbolic_link();
@@ -131,6 +132,25 @@ void TestWrite::overwrite_replaces_whole_content_and_keeps_permissions()
     QCOMPARE(read_all(path), QByteArray("short\t1"));
     QCOMPARE(QFile::permissions(path), before);
     QCOMPARE(entries(dir->path()), QStringList {"list.txt"});
+}
+
+void TestWrite::saves_where_the_full_path_is_longer_than_260_characters()
+{
+    // Windows' old limit for a full path, which project folders on a shared
+    // drive easily pass.
+    QString folder = dir->path();
+    while (folder.size() <= 260)
+        folder += "/Reel 04 – Szene 12 – Notizen vom Schnitt";
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + "/avid_marker_list.txt";
+    QVERIFY(QDir::toNativeSeparators(path).size() > 260);
+    QVERIFY(write_file(path, "earlier list"));
+
+    const QStringList lines = many_lines(3);
+    const markerlist::WriteResult result = markerlist::write_marker_list(path, lines);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(read_all(path), platform::text_file(lines.join(u'\n').toUtf8()));
+    QCOMPARE(entries(folder), QStringList {"avid_marker_list.txt"});
 }
 
 void TestWrite::writes_in_place_where_no_file_may_be_created_data()
