@@ -3,8 +3,9 @@
 # under Wine on a virtual display: a silent install puts the program, its
 # DLLs and plugins under Program Files with a Start-menu shortcut; the
 # installed program starts and exits with status 0 when its window is
-# closed; the licences of everything that ships are beside it; the
-# uninstaller removes all of it. Then the same start and close
+# closed; the licences of everything that ships are beside it; started from
+# its shortcut, it saves the worked example into the user's profile folder;
+# the uninstaller removes all of it. Then the same start and close
 # from the ZIP unpacked into a folder of its own.
 # Expects build/windows/ to hold the installer and the ZIP.
 set -euo pipefail
@@ -42,6 +43,58 @@ start_and_close() {
     wait "$app" || status=$?
     [ "$status" -eq 0 ] || fail "$1 exited with status $status"
     echo "Started and closed with status 0: $1"
+}
+
+# What a user does first, from the Start menu: the shortcut, opened through
+# the shell, starts Palvrin in the user's profile folder; the worked example
+# typed in, the button pressed and the proposed name taken, the list lands
+# there, byte for byte, with CR LF between its lines.
+save_from_the_start_menu() {
+    local working
+    working=$(lnkinfo "$shortcut" | sed -n 's/^[[:space:]]*Working directory[[:space:]]*: //p')
+    [ "$working" = '%USERPROFILE%' ] || fail "The shortcut starts in '$working', not in %USERPROFILE%"
+
+    local profile="$prefix/drive_c/users/$(id -un)"
+    local saved="$profile/avid_marker_list.txt"
+    rm -f "$saved"
+    # The shell hands the shortcut on and returns; Palvrin runs on its own.
+    "$wine" start 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Palvrin\Palvrin.lnk'
+    local window app
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Palvrin$' | head -n 1) \
+        || fail "No Palvrin window appeared from the Start-menu shortcut"
+    app=$(xdotool getwindowpid "$window")
+    xdotool windowfocus --sync "$window"
+    local note first=1
+    for note in "Hi all, notes below:" "01:02:03:04 | Trim the head" \
+        "01:05:00:12 | Grade: warmer | less red" "Thanks"; do
+        [ "$first" ] || xdotool key Return
+        first=
+        xdotool type --delay 5 "$note"
+    done
+    local stamp
+    stamp=$(date +%y%m%d)
+    xdotool key Tab Tab Tab Tab space # down the form to the button, and press it
+    timeout 30 xdotool search --sync --onlyvisible --name '^Save Marker List$' >/dev/null \
+        || { kill "$app"; fail "No save dialog opened"; }
+    xdotool key Return # the proposed name
+    timeout 30 xdotool search --sync --onlyvisible --name '^Success$' >/dev/null \
+        || { kill "$app"; fail "No success box after saving"; }
+    xdotool key Return
+    # A window closes only once its message box has gone.
+    for _ in $(seq 60); do
+        xdotool search --onlyvisible --name '^Success$' >/dev/null || break
+        sleep 0.5
+    done
+    python3 packaging/close_window.py "$window"
+    timeout 30 tail --pid="$app" -f /dev/null || { kill "$app"; fail "Palvrin did not exit"; }
+
+    [ ! -e "$installed/avid_marker_list.txt" ] || fail "Palvrin saved into Program Files"
+    local expected
+    expected=$(printf '%s_Notes\t01:02:03:04\tV1\twhite\tTrim the head\t1\r\n%s_Notes\t01:05:00:12\tV1\twhite\tGrade: warmer | less red\t1' \
+        "$stamp" "$stamp" | od -An -c)
+    [ -f "$saved" ] || fail "The list is not in the user's profile folder"
+    [ "$(od -An -c "$saved")" = "$expected" ] || { od -c "$saved"; fail "The list saved from the Start menu is not as expected"; }
+    echo "Started from the Start menu in %USERPROFILE%; saved there, byte for byte: ${saved#"$prefix/drive_c/"}"
 }
 
 # The licences beside palvrin.exe: ours, Qt's with its source and the notices
@@ -102,6 +155,7 @@ echo "Shortcut: ${shortcut#"$prefix/drive_c/"}"
 check_licenses "$installed"
 
 start_and_close 'C:\Program Files\Palvrin\palvrin.exe'
+save_from_the_start_menu
 
 "$wine" "$installed/Uninstall.exe" /S
 wait_until_gone "$installed/licenses"
