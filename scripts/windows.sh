@@ -2,12 +2,15 @@
 # Palvrin for Windows, from Debian: sets up what is missing, builds Qt for
 # Windows once (kept in ~/.cache/palvrin), cross-builds Palvrin with MinGW-w64,
 # runs every test under Wine, makes the installer and the portable ZIP in
-# build/windows/, then installs, starts, closes and uninstalls them under Wine.
+# build/windows/, then installs, starts, closes and uninstalls them under Wine,
+# and proves their signing with a throwaway certificate. With
+# PALVRIN_SIGN_CERT and PALVRIN_SIGN_KEY set, the installer and the ZIP in
+# build/windows/ are signed (packaging/windows/sign.cmake).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh g++-mingw-w64-x86-64-posix wine64 fonts-wine nsis icoutils qt6-base-dev-tools \
-    qt6-documentation-tools liblnk-utils librsvg2-bin imagemagick dpkg-dev perl xz-utils xvfb xdotool python3 libx11-6
+    qt6-documentation-tools liblnk-utils librsvg2-bin imagemagick osslsigncode openssl dpkg-dev perl xz-utils xvfb xdotool python3 libx11-6
 
 started=$SECONDS
 PALVRIN_WINDOWS_QT=$(scripts/windows-qt.sh)
@@ -51,4 +54,6 @@ rm -f build/windows/palvrin-*-win64.*
 (cd build/windows && cpack -G "NSIS;ZIP")
 ls -l build/windows/palvrin-*-win64.*
 packaging/windows/check_install.sh
+echo "== Signing, with a throwaway certificate"
+packaging/windows/check_signing.sh
 echo "Windows part done in $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s"

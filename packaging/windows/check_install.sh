@@ -7,13 +7,23 @@
 # its shortcut, it saves the worked example into the user's profile folder;
 # the uninstaller removes all of it. Then the same start and close
 # from the ZIP unpacked into a folder of its own.
-# Expects build/windows/ to hold the installer and the ZIP.
+#   check_install.sh [--signed-by CERT] [FOLDER]
+# FOLDER holds the installer and the ZIP (default build/windows). With
+# --signed-by, the installer and the palvrin.exe that it installs and that
+# the ZIP holds must carry a signature that verifies against CERT.
 set -euo pipefail
+signer=
+if [ "${1:-}" = --signed-by ]; then
+    signer=$(realpath "$2")
+    shift 2
+fi
+folder=${1:+$(realpath "$1")}
 cd "$(dirname "$0")/../.."
+folder=${folder:-$PWD/build/windows}
 
-installer=$(echo build/windows/palvrin-*-win64.exe)
-zip=$(echo build/windows/palvrin-*-win64.zip)
-[ -f "$installer" ] && [ -f "$zip" ] || { echo "No installer or ZIP in build/windows/" >&2; exit 1; }
+installer=$(echo "$folder"/palvrin-*-win64.exe)
+zip=$(echo "$folder"/palvrin-*-win64.zip)
+[ -f "$installer" ] && [ -f "$zip" ] || { echo "No installer or ZIP in $folder" >&2; exit 1; }
 
 source scripts/virtual_display.sh
 wine=scripts/wine.sh
@@ -132,6 +142,16 @@ check_licenses() {
     echo "Licences in place: $(cd "$folder" && find LICENSE.txt licenses -type f | sort | tr '\n' ' ')"
 }
 
+# With --signed-by: the file's signature verifies against the signer's
+# certificate.
+check_signature() {
+    [ -n "$signer" ] || return 0
+    local report
+    report=$(osslsigncode verify -CAfile "$signer" -in "$1" 2>&1) \
+        || { echo "$report"; fail "The signature of $1 does not verify"; }
+    echo "Signature verifies: $(basename "$1")"
+}
+
 # Waits until no file matches, as the uninstaller works on after it returns.
 wait_until_gone() {
     for _ in $(seq 60); do
@@ -141,7 +161,7 @@ wait_until_gone() {
     fail "Still there after uninstalling: $1"
 }
 
-rm -rf "$installed"
+check_signature "$installer"
 "$wine" "$installer" /S
 for file in palvrin.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll libgcc_s_seh-1.dll \
     libwinpthread-1.dll platforms/qwindows.dll Uninstall.exe; do
@@ -153,6 +173,7 @@ shortcut=$(find "$prefix/drive_c" -path '*Start Menu/Programs/Palvrin/Palvrin.ln
 echo "Installed: $(cd "$installed" && find . -type f | sort | tr '\n' ' ')"
 echo "Shortcut: ${shortcut#"$prefix/drive_c/"}"
 check_licenses "$installed"
+check_signature "$installed/palvrin.exe"
 
 start_and_close 'C:\Program Files\Palvrin\palvrin.exe'
 save_from_the_start_menu
@@ -165,9 +186,10 @@ wait_until_gone "$shortcut"
 echo "Uninstalled: Program Files/Palvrin, with the licences, and the shortcut are gone"
 
 unpacked=$(mktemp -d "$prefix/drive_c/Portable – Palvrin XXXX")
-cmake -E chdir "$unpacked" cmake -E tar xf "$PWD/$zip"
+cmake -E chdir "$unpacked" cmake -E tar xf "$zip"
 program=$(find "$unpacked" -name palvrin.exe)
 [ -n "$program" ] || fail "No palvrin.exe in the ZIP"
+check_signature "$program"
 check_licenses "$(dirname "$program")"
 start_and_close "$program"
 rm -rf "$unpacked"

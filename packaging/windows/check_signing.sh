@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Proves the signing of the Windows files with a throwaway self-signed
+# code-signing certificate made here and deleted afterwards: CPack signs
+# palvrin.exe before packing and the installer after; both verify against
+# that certificate, the signed installer installs and runs under Wine
+# (check_install.sh), and a byte changed after signing fails verification.
+# Expects the windows build in build/windows/.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+work=$PWD/build/windows/signing-test
+rm -rf "$work" && mkdir -p "$work"
+trap 'rm -rf "$work"' EXIT
+
+openssl rand -hex 16 >"$work/passphrase"
+openssl req -x509 -newkey rsa:3072 -sha256 -days 2 -subj "/CN=Palvrin throwaway test signer" \
+    -addext "keyUsage=critical,digitalSignature" -addext "extendedKeyUsage=codeSigning" \
+    -passout "file:$work/passphrase" -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
+
+(cd build/windows && PALVRIN_SIGN_CERT="$work/cert.pem" PALVRIN_SIGN_KEY="$work/key.pem" \
+    PALVRIN_SIGN_PASS_FILE="$work/passphrase" PALVRIN_SIGN_TIMESTAMP_URL= \
+    cpack -G "NSIS;ZIP" -B "$work/packages" | grep -E '^-- Signed|package: ')
+
+packaging/windows/check_install.sh --signed-by "$work/cert.pem" "$work/packages"
+
+installer=$(echo "$work"/packages/palvrin-*-win64.exe)
+tampered=$work/tampered.exe
+cp "$installer" "$tampered"
+# One byte inside the installer's data, well before the signature at its end.
+printf 'X' | dd of="$tampered" bs=1 seek=$(($(stat -c %s "$installer") / 2)) conv=notrunc status=none
+if osslsigncode verify -CAfile "$work/cert.pem" -in "$tampered" >/dev/null 2>&1; then
+    echo "An installer changed after signing still verifies" >&2
+    exit 1
+fi
+echo "An installer changed after signing fails verification, as it must."
