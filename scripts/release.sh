@@ -31,12 +31,7 @@ fi
 
 started=$SECONDS
 echo "== Debian package"
-mkdir -p build
-if ! packaging/check_package.sh >build/package-check.log 2>&1; then
-    tail -n 40 build/package-check.log
-    echo "The package check failed; its whole output is in build/package-check.log." >&2
-    exit 1
-fi
+packaging/check_package.sh
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/default/CMakeCache.txt)
 deb=$(echo build/default/palvrin_"$version"_*.deb)
 
