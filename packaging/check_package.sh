@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh dpkg-dev file desktop-file-utils appstream lintian man-db groff-base xvfb \
-    xdotool python3
+    python3-xlib
 cmake --preset default
 cmake --build --preset default
 
@@ -63,8 +63,9 @@ source scripts/virtual_display.sh
 
 /usr/bin/palvrin &
 app=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app" --classname '^palvrin$' | head -n 1)
-python3 packaging/close_window.py "$window"
+window=$(scripts/xwindow.py wait --timeout 20 --pid "$app" --class '^palvrin$') \
+    || { kill "$app"; echo "No Palvrin window appeared" >&2; exit 1; }
+scripts/xwindow.py close "$window"
 status=0
 timeout 20 tail --pid="$app" -f /dev/null || { kill "$app"; echo "Palvrin did not exit when its window was closed" >&2; exit 1; }
 wait "$app" || status=$?

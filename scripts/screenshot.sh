@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh xvfb xdotool imagemagick
+scripts/setup.sh xvfb xdotool python3-xlib imagemagick
 cmake --preset default >/dev/null
 cmake --build --preset default >/dev/null
 
@@ -12,7 +12,7 @@ source scripts/virtual_display.sh
 
 build/default/src/app/palvrin &
 app=$!
-window=$(xdotool search --sync --onlyvisible --pid "$app" --classname '^palvrin$' | head -n 1)
+window=$(scripts/xwindow.py wait --pid "$app" --class '^palvrin$')
 sleep 1
 
 notes=(

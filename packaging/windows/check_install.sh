@@ -45,9 +45,9 @@ start_and_close() {
     "$wine" "$1" &
     local app=$!
     local window
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Palvrin$' | head -n 1) \
+    window=$(scripts/xwindow.py wait --timeout 60 '^Palvrin$') \
         || { kill "$app"; fail "No Palvrin window appeared for $1"; }
-    python3 packaging/close_window.py "$window"
+    scripts/xwindow.py close "$window"
     timeout 30 tail --pid="$app" -f /dev/null || { kill "$app"; fail "$1 did not exit when its window was closed"; }
     local status=0
     wait "$app" || status=$?
@@ -70,10 +70,11 @@ save_from_the_start_menu() {
     # The shell hands the shortcut on and returns; Palvrin runs on its own.
     "$wine" start 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Palvrin\Palvrin.lnk'
     local window app
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Palvrin$' | head -n 1) \
+    window=$(scripts/xwindow.py wait --timeout 60 '^Palvrin$') \
         || fail "No Palvrin window appeared from the Start-menu shortcut"
     app=$(xdotool getwindowpid "$window")
-    xdotool windowfocus --sync "$window"
+    timeout 30 xdotool windowfocus --sync "$window" \
+        || { kill "$app"; fail "Palvrin's window did not take the keyboard focus"; }
     local note first=1
     for note in "Hi all, notes below:" "01:02:03:04 | Trim the head" \
         "01:05:00:12 | Grade: warmer | less red" "Thanks"; do
@@ -84,18 +85,16 @@ save_from_the_start_menu() {
     local stamp
     stamp=$(date +%y%m%d)
     xdotool key Tab Tab Tab Tab space # down the form to the button, and press it
-    timeout 30 xdotool search --sync --onlyvisible --name '^Save Marker List$' >/dev/null \
+    scripts/xwindow.py wait --timeout 30 '^Save Marker List$' >/dev/null \
         || { kill "$app"; fail "No save dialog opened"; }
     xdotool key Return # the proposed name
-    timeout 30 xdotool search --sync --onlyvisible --name '^Success$' >/dev/null \
+    scripts/xwindow.py wait --timeout 30 '^Success$' >/dev/null \
         || { kill "$app"; fail "No success box after saving"; }
     xdotool key Return
     # A window closes only once its message box has gone.
-    for _ in $(seq 60); do
-        xdotool search --onlyvisible --name '^Success$' >/dev/null || break
-        sleep 0.5
-    done
-    python3 packaging/close_window.py "$window"
+    scripts/xwindow.py gone --timeout 30 '^Success$' \
+        || { kill "$app"; fail "The success box did not close"; }
+    scripts/xwindow.py close "$window"
     timeout 30 tail --pid="$app" -f /dev/null || { kill "$app"; fail "Palvrin did not exit"; }
 
     [ ! -e "$installed/avid_marker_list.txt" ] || fail "Palvrin saved into Program Files"

@@ -5,7 +5,7 @@
 # have made the installer.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-scripts/setup.sh xvfb xdotool imagemagick
+scripts/setup.sh xvfb xdotool python3-xlib imagemagick
 
 installer=$(echo build/windows/palvrin-*-win64.exe)
 [ -f "$installer" ] || { echo "No installer in build/windows/; run scripts/windows.sh" >&2; exit 1; }
@@ -22,7 +22,7 @@ wine=scripts/wine.sh
 # the key that goes on.
 capture() {
     local title=$1 name=$2 key=$3 window
-    window=$(timeout 120 xdotool search --sync --onlyvisible --name "$title" | head -n 1)
+    window=$(scripts/xwindow.py wait --timeout 120 "$title")
     sleep 1.5 # the page draws itself
     import -window "$window" "$pages/$name.png"
     echo "$pages/$name.png"
