@@ -31,6 +31,9 @@ wine=scripts/wine.sh
 # left behind makes the installer ask about it, and no /S answers that.
 prefix=$PWD/build/wine-install
 export PALVRIN_WINEPREFIX=$prefix
+# Wine's server outlives the programs by a few seconds and writes the
+# registry into the prefix as it ends: an earlier run's is stopped first.
+WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
 rm -rf "$prefix"
 installed="$prefix/drive_c/Program Files/Palvrin"
 
@@ -192,3 +195,4 @@ check_signature "$program"
 check_licenses "$(dirname "$program")"
 start_and_close "$program"
 rm -rf "$unpacked"
+WINEPREFIX=$prefix /usr/lib/wine/wineserver -w
