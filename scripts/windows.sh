@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh g++-mingw-w64-x86-64-posix wine64 fonts-wine nsis icoutils qt6-base-dev-tools \
-    qt6-documentation-tools liblnk-utils librsvg2-bin imagemagick osslsigncode openssl dpkg-dev perl xz-utils xvfb xdotool python3 python3-xlib
+    qt6-documentation-tools liblnk-utils librsvg2-bin imagemagick osslsigncode openssl dpkg-dev perl xz-utils xvfb xdotool python3 python3-xlib inotify-tools
 
 started=$SECONDS
 PALVRIN_WINDOWS_QT=$(scripts/windows-qt.sh)

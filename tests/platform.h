@@ -10,7 +10,12 @@
 #include <QString>
 #include <QTest>
 
+#include <QUrl>
+
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -101,6 +106,85 @@ public:
     static bool is_fifo(const QString &) { return false; }
 };
 
+// A file whose every open is logged by inotifywait outside the test: Wine
+// opens it as a Linux file. scripts/wine.sh --watch-opens sets this up, with a
+// folder that also stands for the network share \\palvrin-test-host\share.
+// Events reach the log later than they happen, so each question opens a
+// fence file and waits for it: whatever came before it is in the log then.
+class OpenWatch
+{
+public:
+    explicit OpenWatch(const QString &, bool network_share)
+        : folder(QDir::fromNativeSeparators(qEnvironmentVariable("PALVRIN_WATCHED_FOLDER")))
+        , log(qEnvironmentVariable("PALVRIN_OPEN_LOG"))
+    {
+        static int count = 0;
+        name = QString("watched-%1.png").arg(++count);
+        if (folder.isEmpty() || log.isEmpty()) {
+            unavailable = "no open log: run under scripts/wine.sh --watch-opens";
+            return;
+        }
+        QFile file(folder + '/' + name);
+        if (!file.open(QIODevice::WriteOnly)) {
+            unavailable = "can't make a file in " + folder;
+            return;
+        }
+        file.close();
+        if (!fence(&seen_before)) {
+            unavailable = "the open log shows no fence";
+            return;
+        }
+        path = (network_share ? "//palvrin-test-host/share/" : folder + '/') + name;
+    }
+
+    QString why_unavailable() const { return unavailable; }
+    QString target() const { return path; }
+
+    // What opened the target since the watch began; empty when nothing did.
+    QString opened()
+    {
+        qsizetype seen_now = 0;
+        if (!fence(&seen_now))
+            return "the open log shows no fence, so it can't tell";
+        const QStringList opens = log_lines().mid(seen_before, seen_now - seen_before);
+        const qsizetype times = opens.count(name);
+        return times ? QString("%1 was opened %2 time(s)").arg(path).arg(times) : QString();
+    }
+
+private:
+    QStringList log_lines() const
+    {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split('\n')
+                                              : QStringList();
+    }
+
+    // Opens a new fence file and waits until the log shows it; *lines is then
+    // the number of log lines up to and with it.
+    bool fence(qsizetype *lines)
+    {
+        static int count = 0;
+        const QString fence_name = QString("fence-%1").arg(++count);
+        QFile file(folder + '/' + fence_name);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.close();
+        return QTest::qWaitFor(
+            [&] {
+                const qsizetype at = log_lines().indexOf(fence_name);
+                *lines = at + 1;
+                return at >= 0;
+            },
+            30000);
+    }
+
+    QString folder;
+    QString log;
+    QString name;
+    QString path;
+    QString unavailable;
+    qsizetype seen_before = 0;
+};
 #else
 
 constexpr const char *lacks_posix_files = nullptr;
@@ -214,6 +298,63 @@ public:
 
 private:
     int reader = -1;
+};
+
+// A FIFO that tells whether anyone opened it. Opening a FIFO to read blocks
+// until a writer comes, so a watcher thread keeps trying to write: it gets in
+// only while a reader waits, counts that, and lets the reader go on to an
+// empty file instead of hanging. Network shares are a Windows matter.
+class OpenWatch
+{
+public:
+    OpenWatch(const QString &folder, bool network_share)
+    {
+        if (network_share) {
+            unavailable = "POSIX systems read //host/share/x as a local path";
+            return;
+        }
+        path = folder + "/watched.png";
+        if (mkfifo(QFile::encodeName(path).constData(), 0600) != 0) {
+            unavailable = "can't make a FIFO in " + folder;
+            path.clear();
+            return;
+        }
+        watcher = std::thread([this, name = QFile::encodeName(path)] {
+            while (!stopping) {
+                const int writer = open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (writer >= 0) {
+                    ++opens;
+                    close(writer);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    ~OpenWatch()
+    {
+        stopping = true;
+        if (watcher.joinable())
+            watcher.join();
+    }
+    OpenWatch(const OpenWatch &) = delete;
+    OpenWatch &operator=(const OpenWatch &) = delete;
+
+    QString why_unavailable() const { return unavailable; }
+    QString target() const { return path; }
+
+    // What opened the target since the watch began; empty when nothing did.
+    QString opened()
+    {
+        const int times = opens;
+        return times ? QString("%1 was opened %2 time(s)").arg(path).arg(times) : QString();
+    }
+
+private:
+    QString path;
+    QString unavailable;
+    std::atomic<bool> stopping {false};
+    std::atomic<int> opens {0};
+    std::thread watcher;
 };
 
 #endif

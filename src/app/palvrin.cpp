@@ -1,6 +1,7 @@
 #include "palvrin.h"
 
 #include "markerlist.h"
+#include "notes_editor.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -17,7 +18,7 @@
 #include <exception>
 
 Palvrin::Palvrin()
-    : text_input(new QTextEdit)
+    : text_input(new NotesEditor)
     , color_dropdown(new QComboBox)
     , track_input(new QLineEdit)
     , delimiter_input(new QLineEdit)
