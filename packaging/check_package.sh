@@ -9,8 +9,7 @@ cd "$(dirname "$0")/.."
 
 scripts/setup.sh dpkg-dev file desktop-file-utils appstream lintian man-db groff-base xvfb \
     python3-xlib
-cmake --preset default
-cmake --build --preset default
+scripts/package.sh deb
 
 desktop-file-validate packaging/palvrin.desktop
 # Palvrin has no homepage yet. AppStream 1.0 warns about that and so fails
@@ -26,8 +25,6 @@ fi
 man_warnings=$(LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l -Tutf8 -Z build/default/packaging/palvrin.1.gz 2>&1 >/dev/null)
 [ -z "$man_warnings" ] || { echo "$man_warnings"; echo "The manual page has warnings" >&2; exit 1; }
 
-rm -f build/default/palvrin_*.deb
-(cd build/default && cpack -G DEB)
 deb=$(echo build/default/palvrin_*.deb)
 dpkg-deb --info "$deb"
 

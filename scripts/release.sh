@@ -42,8 +42,11 @@ rm -rf dist && mkdir dist
 debian=$(. /etc/os-release && echo "$VERSION_ID")
 cp "$deb" "dist/$(basename "$deb" | sed "s/_${version}_/_${version}_debian${debian}_/")"
 cp build/windows/palvrin-"$version"-win64.exe build/windows/palvrin-"$version"-win64.zip dist/
-git archive --format=tar.gz --prefix="palvrin-$version/" -o "dist/palvrin-$version.tar.gz" HEAD
-(cd dist && sha256sum -- *.deb *.exe *.zip *.tar.gz >SHA256SUMS && sha256sum --quiet -c SHA256SUMS)
+# gzip -n: no name or time in the archive's header. git's own gzip gives
+# other bytes from one git version to the next.
+git archive --format=tar --prefix="palvrin-$version/" HEAD | gzip -9n >"dist/palvrin-$version.tar.gz"
+(cd dist && LC_ALL=C sha256sum -- *.deb *.exe *.zip *.tar.gz | LC_ALL=C sort -k 2 >SHA256SUMS \
+    && sha256sum --quiet -c SHA256SUMS)
 
 echo "== Palvrin $version, in dist/ after $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s"
 ls -l dist

@@ -2,8 +2,9 @@
 # Sets up what is missing, then, all headless: builds, checks and installs the
 # Debian package, fuzzes the conversion for a minute, runs the test suite under
 # AddressSanitizer and UBSan, does the whole Windows part (scripts/windows.sh:
-# cross-build, every test under Wine, installer and ZIP), and runs the test
-# suite as the program is built, whose summary closes the output.
+# cross-build, every test under Wine, installer and ZIP), builds Palvrin's
+# files twice and compares them (scripts/check_reproducible.sh), and runs the
+# test suite as the program is built, whose summary closes the output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -38,6 +39,9 @@ ctest --preset sanitize
 
 echo "== Windows: cross-build, tests under Wine, installer and ZIP"
 scripts/windows.sh
+
+echo "== Reproducible: Palvrin's own files built twice and compared"
+scripts/check_reproducible.sh
 
 echo "== Tests"
 cmake --preset test

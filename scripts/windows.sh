@@ -10,15 +10,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh g++-mingw-w64-x86-64-posix wine64 fonts-wine nsis icoutils qt6-base-dev-tools \
-    qt6-documentation-tools liblnk-utils librsvg2-bin imagemagick osslsigncode openssl dpkg-dev perl xz-utils xvfb xdotool python3 python3-xlib inotify-tools
+    qt6-documentation-tools liblnk-utils librsvg2-bin imagemagick osslsigncode openssl dpkg-dev perl xz-utils xvfb xdotool python3 python3-xlib inotify-tools \
+    strip-nondeterminism
 
 started=$SECONDS
 PALVRIN_WINDOWS_QT=$(scripts/windows-qt.sh)
 export PALVRIN_WINDOWS_QT
 echo "Qt for Windows: $PALVRIN_WINDOWS_QT"
 
-cmake --preset windows
-cmake --build --preset windows
+scripts/package.sh windows
 
 # A real Windows program: no console window, our icon, version information,
 # and a manifest that declares what Windows needs to know of it.
@@ -50,8 +50,6 @@ echo "== Tests under Wine"
 ctest --preset windows
 
 echo "== Installer and portable ZIP"
-rm -f build/windows/palvrin-*-win64.*
-(cd build/windows && cpack -G "NSIS;ZIP")
 ls -l build/windows/palvrin-*-win64.*
 packaging/windows/check_install.sh
 echo "== Signing, with a throwaway certificate"

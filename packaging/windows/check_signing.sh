@@ -17,9 +17,10 @@ openssl req -x509 -newkey rsa:3072 -sha256 -days 2 -subj "/CN=Palvrin throwaway 
     -addext "keyUsage=critical,digitalSignature" -addext "extendedKeyUsage=codeSigning" \
     -passout "file:$work/passphrase" -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
 
+epoch=${SOURCE_DATE_EPOCH:-$(scripts/source-date-epoch.sh)}
 (cd build/windows && PALVRIN_SIGN_CERT="$work/cert.pem" PALVRIN_SIGN_KEY="$work/key.pem" \
     PALVRIN_SIGN_PASS_FILE="$work/passphrase" PALVRIN_SIGN_TIMESTAMP_URL= \
-    cpack -G "NSIS;ZIP" -B "$work/packages" | grep -E '^-- Signed|package: ')
+    SOURCE_DATE_EPOCH=$epoch cpack -G "NSIS;ZIP" -B "$work/packages" | grep -E '^-- Signed|package: ')
 
 packaging/windows/check_install.sh --signed-by "$work/cert.pem" "$work/packages"
 
