@@ -51,7 +51,9 @@ git archive --format=tar --prefix="palvrin-$version/" HEAD | gzip -9n >"dist/pal
 echo "== Palvrin $version, in dist/ after $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s"
 ls -l dist
 [ -z "$changes" ] || echo "Made from a tree with uncommitted changes: the programs may differ from the source archive."
-if [ -n "${PALVRIN_SIGN_CERT:-}" ]; then
+if [ -n "${PALVRIN_SIGNATURES:-}" ]; then
+    echo "Windows files carry the signatures in $PALVRIN_SIGNATURES."
+elif [ -n "${PALVRIN_SIGN_CERT:-}" ]; then
     echo "Windows files signed by $(openssl x509 -noout -subject -in "$PALVRIN_SIGN_CERT" | sed 's/^subject=//')."
 else
     echo "Windows files not signed: PALVRIN_SIGN_CERT and PALVRIN_SIGN_KEY are unset."

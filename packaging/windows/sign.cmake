@@ -5,16 +5,27 @@
 # certificate and its private key (PEM files). PALVRIN_SIGN_PASS_FILE names a
 # file holding the key's passphrase; PALVRIN_SIGN_TIMESTAMP_URL a time-stamp
 # server (RFC 3161), without which the signature carries no time-stamp.
+# PALVRIN_SIGNATURES instead names a folder of signatures taken out of a
+# signed release (scripts/check_release.sh): each file gets its own,
+# <name>.p7, attached as it was, so that a rebuild can be compared with the
+# release byte for byte. osslsigncode checks each signature as it attaches it,
+# against the system's certificate authorities or PALVRIN_SIGNATURES_CAFILE.
 
+# CPack runs this script's runs in one CMake, so nothing is left from the last.
+unset(signed_copy)
 set(cert "$ENV{PALVRIN_SIGN_CERT}")
 set(key "$ENV{PALVRIN_SIGN_KEY}")
-if(cert STREQUAL "" AND key STREQUAL "")
+set(signatures "$ENV{PALVRIN_SIGNATURES}")
+if(cert STREQUAL "" AND key STREQUAL "" AND signatures STREQUAL "")
     return()
 endif()
-if(cert STREQUAL "" OR key STREQUAL "")
+if(NOT signatures STREQUAL "" AND NOT (cert STREQUAL "" AND key STREQUAL ""))
+    message(FATAL_ERROR "Set PALVRIN_SIGNATURES or PALVRIN_SIGN_CERT and PALVRIN_SIGN_KEY, not both")
+endif()
+if(signatures STREQUAL "" AND (cert STREQUAL "" OR key STREQUAL ""))
     message(FATAL_ERROR "Set both PALVRIN_SIGN_CERT and PALVRIN_SIGN_KEY to sign, or neither")
 endif()
-foreach(file IN ITEMS "${cert}" "${key}" "$ENV{PALVRIN_SIGN_PASS_FILE}")
+foreach(file IN ITEMS "${cert}" "${key}" "$ENV{PALVRIN_SIGN_PASS_FILE}" "${signatures}")
     if(NOT file STREQUAL "" AND NOT EXISTS "${file}")
         message(FATAL_ERROR "No such file to sign with: ${file}")
     endif()
@@ -40,16 +51,43 @@ else()
     endif()
 endif()
 
+# The installer and the ZIP are packed one after the other, each from its own
+# copy of palvrin.exe: the second gets the first's signed copy, so that both
+# carry the same bytes (a new signature would differ at least in its time).
+if(NOT DEFINED CPACK_PACKAGE_FILES)
+    file(SHA256 "${unsigned}" digest)
+    set(signed_copy "${CPACK_PACKAGE_DIRECTORY}/_CPack_Packages/palvrin-${digest}.signed.exe")
+    if(EXISTS "${signed_copy}")
+        file(COPY_FILE "${signed_copy}" "${unsigned}")
+        message(STATUS "Signed palvrin.exe as for the package before")
+        return()
+    endif()
+endif()
+
 foreach(file IN LISTS unsigned)
+    cmake_path(GET file FILENAME name)
+    if(signatures STREQUAL "")
+        set(command sign ${options})
+        set(by "${cert}")
+    else()
+        set(command attach-signature -sigin "${signatures}/${name}.p7")
+        if(NOT "$ENV{PALVRIN_SIGNATURES_CAFILE}" STREQUAL "")
+            list(APPEND command -CAfile "$ENV{PALVRIN_SIGNATURES_CAFILE}")
+        endif()
+        set(by "the signature in ${signatures}")
+    endif()
     # osslsigncode writes a new file; the old one is replaced once it is whole.
-    execute_process(COMMAND "${osslsigncode}" sign ${options} -in "${file}" -out "${file}.signed"
-        OUTPUT_QUIET
+    execute_process(COMMAND "${osslsigncode}" ${command} -in "${file}" -out "${file}.signed"
+        OUTPUT_VARIABLE said
+        ERROR_VARIABLE said
         RESULT_VARIABLE failed)
     if(failed)
         file(REMOVE "${file}.signed")
-        message(FATAL_ERROR "Could not sign ${file}")
+        message(FATAL_ERROR "Could not sign ${file}:\n${said}")
     endif()
     file(RENAME "${file}.signed" "${file}")
-    cmake_path(GET file FILENAME name)
-    message(STATUS "Signed ${name} with ${cert}")
+    message(STATUS "Signed ${name} with ${by}")
 endforeach()
+if(DEFINED signed_copy)
+    file(COPY_FILE "${unsigned}" "${signed_copy}")
+endif()
