@@ -52,8 +52,13 @@ case $qt_version in
         options+=(-DQT_GENERATE_SBOM=OFF) ;;
 esac
 
+# The same source gives the same DLLs in whatever folder it is built: the
+# build folder stays out of them (the toolchain file keeps the link time out).
+work_map=(-ffile-prefix-map=WORK=/qt-build)
+
 # What the build depends on besides the source; its digest names the folder.
-recipe=$(x86_64-w64-mingw32-g++-posix -dumpfullversion && printf '%s\n' "${options[@]}" && cat "$toolchain")
+recipe=$(x86_64-w64-mingw32-g++-posix -dumpfullversion && printf '%s\n' "${options[@]}" \
+    "${work_map[@]}" && cat "$toolchain")
 digest=$(sha256sum <<<"$recipe" | cut -c1-12)
 cache=${PALVRIN_CACHE_DIR:-$HOME/.cache/palvrin}
 prefix=$cache/qt-$qt_version-mingw-w64-$digest
@@ -106,9 +111,14 @@ fi
 
 echo "Building Qt $qt_version for Windows (log: $work/build.log)" >&2
 started=$SECONDS
+# rcc dates the files it embeds at this time: the source package's.
+SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Timestamp)
+export SOURCE_DATE_EPOCH
+flags=${work_map[*]/WORK/$work}
 cmake -G Ninja -S "$source_dir" -B "$work/build" \
     -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" \
     -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DQT_HOST_PATH=/usr \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     "${options[@]}" >"$work/build.log" 2>&1 \
@@ -139,11 +149,14 @@ source_version=$(sed -n 's/^Version: //p' "$work"/source/*.dsc)
     echo "(g++-mingw-w64-x86-64-posix $(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)), with the host tools of"
     echo "Debian's own Qt $qt_version (qt6-base-dev $host_version)."
     echo
-    echo "Built on Debian with CMake and Ninja:"
+    echo "Built on Debian with CMake and Ninja, with SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH"
+    echo "(the source package's date):"
     echo
     echo "  cmake -G Ninja -S qt6-base-${qt_version}* -B build \\"
     echo "      -DCMAKE_TOOLCHAIN_FILE=mingw-w64-x86_64.cmake \\"
     echo "      -DCMAKE_INSTALL_PREFIX=<folder> \\"
+    echo "      -DCMAKE_C_FLAGS=${work_map[*]/WORK/<folder of the build>} \\"
+    echo "      -DCMAKE_CXX_FLAGS=${work_map[*]/WORK/<folder of the build>} \\"
     printf '      %s \\\n' "${options[@]}"
     echo "      -DQT_HOST_PATH=/usr \\"
     echo "      -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake"
