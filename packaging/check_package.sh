@@ -2,13 +2,12 @@
 # Builds the Debian package and checks it as a user would meet it: the
 # desktop entry, the AppStream metainfo and the manual page validate, the
 # package holds what a desktop needs, Debian's lintian finds no error and no
-# warning in it, it installs with its dependencies, and the installed program
-# starts on a virtual display and exits cleanly when its window is closed.
+# warning in it, and it installs, starts and closes cleanly
+# (packaging/check_installed.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh dpkg-dev file desktop-file-utils appstream lintian man-db groff-base xvfb \
-    python3-xlib
+scripts/setup.sh dpkg-dev file desktop-file-utils appstream lintian man-db groff-base
 scripts/package.sh deb
 
 desktop-file-validate packaging/palvrin.desktop
@@ -52,21 +51,4 @@ changelog_version=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/pal
 lintian --fail-on error,warning --display-info "$deb"
 echo "lintian: no error and no warning ($(lintian --version))"
 
-as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "./$deb"
-
-source scripts/virtual_display.sh
-
-/usr/bin/palvrin &
-app=$!
-window=$(scripts/xwindow.py wait --timeout 20 --pid "$app" --class '^palvrin$') \
-    || { kill "$app"; echo "No Palvrin window appeared" >&2; exit 1; }
-scripts/xwindow.py close "$window"
-status=0
-timeout 20 tail --pid="$app" -f /dev/null || { kill "$app"; echo "Palvrin did not exit when its window was closed" >&2; exit 1; }
-wait "$app" || status=$?
-[ "$status" -eq 0 ] || { echo "Palvrin exited with status $status" >&2; exit 1; }
-echo "The installed Palvrin started and exited cleanly when its window was closed."
-
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get remove -y palvrin
+packaging/check_installed.sh "$deb"
