@@ -114,7 +114,7 @@ in_root() {
 
 # make_release DIST WORK HOST_CACHE CACHE_IN_ROOT PLACE_IN_ROOT TZ UMASK
 make_release() {
-    local dist=$1 started=$SECONDS
+    local dist=$1 started=$SECONDS sums
     work=$2
     export PALVRIN_ROOT_HOST_CACHE=$3 PALVRIN_ROOT_CACHE=$4 PALVRIN_ROOT_PLACE=$5 PALVRIN_ROOT_TZ=$6 \
         PALVRIN_ROOT_UMASK=$7 PALVRIN_ROOT_SIGNING=$signing PALVRIN_ROOT_SOURCE=$2/source.tar.gz
@@ -147,8 +147,9 @@ make_release() {
             sed 's/^\([^ ]*\) \(.*\)$/ \1 (= \2)/' "$work/debian$debian/debian$debian.packages"
         done
     } >"$dist/palvrin-$version.buildinfo"
-    (cd "$dist" && LC_ALL=C sha256sum -- * | LC_ALL=C sort -k 2 >SHA256SUMS.new && mv SHA256SUMS.new SHA256SUMS \
-        && sha256sum --quiet -c SHA256SUMS)
+    sums=$(cd "$dist" && LC_ALL=C sha256sum -- * | LC_ALL=C sort -k 2)
+    echo "$sums" >"$dist/SHA256SUMS"
+    (cd "$dist" && sha256sum --quiet -c SHA256SUMS)
     echo "== Palvrin $version, in $dist after $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s"
 }
 
