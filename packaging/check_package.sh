@@ -3,11 +3,14 @@
 # desktop entry, the AppStream metainfo and the manual page validate, the
 # package holds what a desktop needs, Debian's lintian finds no error and no
 # warning in it, and it installs, starts and closes cleanly
-# (packaging/check_installed.sh).
+# (packaging/check_installed.sh). Its bill of materials, the package and the
+# packages it depends on as this Debian resolves them, is written beside it
+# and checked against CycloneDX's schema.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh dpkg-dev file desktop-file-utils appstream lintian man-db groff-base
+scripts/setup.sh dpkg-dev file desktop-file-utils appstream lintian man-db groff-base python3 \
+    python3-jsonschema
 scripts/package.sh deb
 
 desktop-file-validate packaging/palvrin.desktop
@@ -52,3 +55,6 @@ lintian --fail-on error,warning --display-info "$deb"
 echo "lintian: no error and no warning ($(lintian --version))"
 
 packaging/check_installed.sh "$deb"
+
+python3 packaging/sbom.py deb "$deb" build/default/palvrin-debian.cdx.json
+python3 packaging/sbom.py check "$(scripts/cyclonedx-schema.sh)" build/default/palvrin-debian.cdx.json

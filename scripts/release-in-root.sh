@@ -6,8 +6,9 @@
 #   windows  the installer and the ZIP, with every Windows test under Wine
 #   install  installs this Debian's package from /build/out in this bare root
 #            and starts it
-# and, for the build tasks, what the root held (debian<N>.packages) and which
-# Qt went into the Windows files (qt-source-version).
+# and, for the build tasks, their bills of materials (*.cdx.json), what the
+# root held (debian<N>.packages) and which Qt went into the Windows files
+# (qt-source-version).
 # Signing material, when there is any, is in /build/signing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,11 +37,13 @@ for task; do
         packaging/check_package.sh
         version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/default/CMakeCache.txt)
         cp build/default/palvrin_"$version"_amd64.deb "$out/palvrin_${version}_debian${debian}_amd64.deb"
+        cp build/default/palvrin-debian.cdx.json "$out/debian$debian.cdx.json"
         built=1
         ;;
     windows)
         scripts/windows.sh
         cp build/windows/palvrin-*-win64.exe build/windows/palvrin-*-win64.zip "$out/"
+        cp build/windows/palvrin-windows.cdx.json "$out/windows.cdx.json"
         qt=$(scripts/windows-qt.sh)
         sed -n 's/^.*"apt-get source qt6-base=\([^"]*\)".*$/\1/p' "$qt/palvrin/qt-source.txt" >"$out/qt-source-version"
         [ -s "$out/qt-source-version" ] || { echo "No Qt source version in $qt/palvrin/qt-source.txt" >&2; exit 1; }

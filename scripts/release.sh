@@ -8,6 +8,7 @@
 #   palvrin-<version>-win64.zip            the portable Windows program (Qt 6.8)
 #   palvrin-<version>.tar.gz               the committed source
 #   palvrin-<version>.buildinfo            what went into the build
+#   palvrin-<version>.cdx.json             what each file holds (CycloneDX)
 #   SHA256SUMS                             the checksums of all of them
 # Each package is then installed and started in a bare root of its Debian.
 # Into dist/. The Qt for Windows build is kept between releases in
@@ -45,7 +46,7 @@ if [ -n "$changes" ] && [ -z "$allow_dirty" ]; then
     exit 1
 fi
 
-tools=(mmdebstrap)
+tools=(mmdebstrap python3 python3-jsonschema)
 [ "$(id -u)" -eq 0 ] || tools+=(uidmap)
 [ -z "$check" ] || tools+=(diffoscope-minimal)
 scripts/setup.sh "${tools[@]}"
@@ -62,6 +63,7 @@ commit=$(git rev-parse HEAD)
 version=$(git show HEAD:CMakeLists.txt | sed -n 's/^ *VERSION \([0-9][0-9.]*\)$/\1/p' | head -n 1)
 [ -n "$version" ] || { echo "No version found in CMakeLists.txt" >&2; exit 1; }
 source_date_epoch=$(scripts/source-date-epoch.sh)
+schemas=$(scripts/cyclonedx-schema.sh)
 
 # Whatever signs the Windows files goes into the roots from a private folder,
 # removed on exit.
@@ -147,6 +149,11 @@ make_release() {
             sed 's/^\([^ ]*\) \(.*\)$/ \1 (= \2)/' "$work/debian$debian/debian$debian.packages"
         done
     } >"$dist/palvrin-$version.buildinfo"
+    python3 packaging/sbom.py release "$dist" "$version" "$commit" "$source_date_epoch" \
+        "$dist/palvrin-$version.cdx.json" "$work"/debian12/debian12.cdx.json \
+        "$work"/debian13/debian13.cdx.json "$work"/debian13/windows.cdx.json
+    python3 packaging/sbom.py check "$schemas" "$dist/palvrin-$version.cdx.json" \
+        --zip "$dist/palvrin-$version-win64.zip"
     sums=$(cd "$dist" && LC_ALL=C sha256sum -- * | LC_ALL=C sort -k 2)
     echo "$sums" >"$dist/SHA256SUMS"
     (cd "$dist" && sha256sum --quiet -c SHA256SUMS)

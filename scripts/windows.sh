@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh g++-mingw-w64-x86-64-posix wine64 fonts-wine nsis icoutils qt6-base-dev-tools \
-    qt6-documentation-tools liblnk-utils librsvg2-bin imagemagick osslsigncode openssl dpkg-dev perl xz-utils xvfb xdotool python3 python3-xlib inotify-tools \
+    qt6-documentation-tools liblnk-utils librsvg2-bin imagemagick osslsigncode openssl dpkg-dev perl xz-utils xvfb xdotool python3 python3-xlib python3-jsonschema inotify-tools \
     strip-nondeterminism
 
 started=$SECONDS
@@ -45,6 +45,10 @@ for entry in "name=\"org.palvrin.Palvrin\" version=\"$version.0\"" \
     grep -qF "$entry" <<<"$manifest" \
         || { echo "palvrin.exe's manifest lacks $entry" >&2; exit 1; }
 done
+
+# Its bill of materials names every DLL that ships.
+python3 packaging/sbom.py check "$(scripts/cyclonedx-schema.sh)" build/windows/palvrin-windows.cdx.json \
+    --zip "build/windows/palvrin-$version-win64.zip"
 
 echo "== Tests under Wine"
 ctest --preset windows

@@ -16,23 +16,36 @@ record_qt_build.py left in the Qt prefix: the source files that went into
 the DLL, matched against Qt's qt_attribution.json entries. Text files get
 CR LF line ends, as Windows programs expect.
 
-usage: licenses.py --qt-prefix DIR --qt-version V --license FILE --output DIR DLL...
+With --sbom, the same findings also go into a CycloneDX bill of materials of
+Palvrin for Windows: palvrin.exe, each DLL, Qt's source package, each
+third-party library inside the Qt DLLs and the Debian packages of the other
+DLLs, with versions and licences (packaging/sbom.py puts it into the
+release's).
+
+usage: licenses.py --qt-prefix DIR --qt-version V --license FILE --output DIR
+                   [--sbom FILE --palvrin-version V] DLL...
 """
 import argparse
 import fnmatch
 import json
 import os
+import re
 import subprocess
 import sys
 import textwrap
 
 # What Debian's copyright files hold for the runtime DLLs we know, to point
-# the reader to the right part of a long file.
+# the reader to the right part of a long file, and the same as SPDX.
 RUNTIME_NOTES = {
     'libstdc++-6.dll': 'the GNU GPL version 3 with the GCC Runtime Library Exception 3.1',
     'libgcc_s_seh-1.dll': 'the GNU GPL version 3 with the GCC Runtime Library Exception 3.1',
     'libwinpthread-1.dll': 'the Expat (MIT) licence, with BSD-licensed parts '
                            '(see "mingw-w64-libraries/winpthreads")',
+}
+RUNTIME_SPDX = {
+    'libstdc++-6.dll': 'GPL-3.0-or-later WITH GCC-exception-3.1',
+    'libgcc_s_seh-1.dll': 'GPL-3.0-or-later WITH GCC-exception-3.1',
+    'libwinpthread-1.dll': 'MIT AND BSD-3-Clause',
 }
 
 
@@ -73,8 +86,9 @@ def shipped_name(relative):
     return '\\'.join(parts[1:]) if parts[0] in ('bin', 'plugins') else '\\'.join(parts)
 
 
-def third_party_notices(record, qt_dlls):
-    users = {}  # attribution index -> the shipped DLLs that hold its code
+def third_party_users(record, qt_dlls):
+    """Attribution index -> the shipped DLLs that hold its code."""
+    users = {}
     for relative in sorted(qt_dlls):
         used = record['dlls'].get(relative)
         if used is None:
@@ -84,7 +98,10 @@ def third_party_notices(record, qt_dlls):
                 users.setdefault(index, []).append(shipped_name(relative))
     if not users:
         sys.exit('No third-party code found in the Qt DLLs: the record does not fit them')
+    return users
 
+
+def third_party_notices(record, users):
     rule = '=' * 78
     parts = []
     for index in sorted(users, key=lambda i: record['attributions'][i]['Name'].lower()):
@@ -107,15 +124,101 @@ def third_party_notices(record, qt_dlls):
     return '\n'.join(heading) + '\n\n' + '\n'.join(parts), names
 
 
+def with_version(text, version):
+    """Qt's attributions write the version into PURLs and CPEs as $<VERSION>."""
+    return text.replace('$<VERSION>', version or '')
+
+
+def slashed(name):
+    """A shipped name as a bill of materials names it: folders with /."""
+    return name.replace('\\', '/')
+
+
+def licence(expression):
+    """As an SPDX expression, whose operators are upper case (Qt's records
+    sometimes write "or")."""
+    return [{'expression': re.sub(r'\s+(and|or|with)\s+', lambda m: f' {m.group(1).upper()} ',
+                                  expression)}]
+
+
+def bill_of_materials(version, qt_version, qt_source, record, qt_dlls, users, packages):
+    """Palvrin for Windows as CycloneDX: what ships beside palvrin.exe and
+    what is compiled into it. Each DLL depends on what it holds."""
+    qt_purl = f'pkg:deb/debian/qt6-base@{qt_source.replace("+", "%2B")}?arch=source'
+    components = [
+        {'type': 'application', 'bom-ref': 'windows/palvrin.exe', 'name': 'palvrin.exe',
+         'version': version, 'licenses': licence('MIT')},
+        {'type': 'framework', 'bom-ref': 'windows/qt', 'name': 'Qt', 'version': qt_version,
+         'description': f"Built for Windows from Debian's qt6-base source package {qt_source}",
+         'licenses': licence('LGPL-3.0-only'), 'purl': qt_purl},
+    ]
+    dependencies = {}
+    for relative in sorted(qt_dlls):
+        name = slashed(shipped_name(relative))
+        ref = f'windows/{name}'
+        components.append({'type': 'library', 'bom-ref': ref, 'name': name,
+                           'version': qt_version, 'licenses': licence('LGPL-3.0-only'),
+                           'purl': qt_purl})
+        dependencies[ref] = ['windows/qt']
+    for index in sorted(users, key=lambda i: record['attributions'][i]['Id']):
+        entry = record['attributions'][index]
+        ref = f"windows/qt/{entry['Id']}"
+        component = {'type': 'library', 'bom-ref': ref, 'name': entry['Name']}
+        if entry.get('Version'):
+            component['version'] = entry['Version']
+        if entry.get('LicenseId'):
+            component['licenses'] = licence(entry['LicenseId'])
+        elif entry.get('License'):
+            component['licenses'] = [{'license': {'name': entry['License']}}]
+        if entry.get('PURL'):
+            component['purl'] = with_version(entry['PURL'][0], entry.get('Version'))
+        if entry.get('CPE'):
+            component['cpe'] = with_version(entry['CPE'][0], entry.get('Version'))
+        if entry.get('Homepage'):
+            component['externalReferences'] = [{'type': 'website', 'url': entry['Homepage']}]
+        component['properties'] = [{'name': 'palvrin:inside', 'value': slashed(dll)}
+                                   for dll in users[index]]
+        components.append(component)
+        for dll in users[index]:
+            dependencies[f'windows/{slashed(dll)}'].append(ref)
+    for (package, package_version, architecture), dlls in sorted(packages.items()):
+        for dll in sorted(dlls):
+            ref = f'windows/{dll}'
+            components.append({
+                'type': 'library', 'bom-ref': ref, 'name': dll, 'version': package_version,
+                'description': f"From Debian's package {package}",
+                'licenses': licence(RUNTIME_SPDX[dll]) if dll in RUNTIME_SPDX else [],
+                'purl': f'pkg:deb/debian/{package}@{package_version.replace("+", "%2B")}'
+                        f'?arch={architecture}'})
+            dependencies[ref] = []
+    dependencies['windows/palvrin.exe'] = sorted(dependencies)
+    for component in components:
+        if not component.get('licenses'):
+            component.pop('licenses', None)
+    return {
+        'bomFormat': 'CycloneDX',
+        'specVersion': '1.5',
+        'version': 1,
+        'metadata': {'component': {'type': 'application', 'bom-ref': 'windows',
+                                   'name': 'Palvrin for Windows', 'version': version,
+                                   'licenses': licence('MIT')}},
+        'components': components,
+        'dependencies': [{'ref': 'windows', 'dependsOn': ['windows/palvrin.exe']}]
+                        + [{'ref': ref, 'dependsOn': sorted(refs)}
+                           for ref, refs in sorted(dependencies.items())],
+    }
+
+
 def debian_package(path):
     owner = subprocess.run(['dpkg-query', '--search', os.path.realpath(path)],
                            capture_output=True, text=True)
     if owner.returncode != 0:
         sys.exit(f'{path} is neither in Qt nor in a Debian package: its licence is unknown')
     package = owner.stdout.split(':')[0]
-    version = subprocess.run(['dpkg-query', '--show', '--showformat=${Version}', package],
-                             check=True, capture_output=True, text=True).stdout
-    return package, version
+    version, architecture = subprocess.run(
+        ['dpkg-query', '--show', '--showformat=${Version} ${Architecture}', package],
+        check=True, capture_output=True, text=True).stdout.split()
+    return package, version, architecture
 
 
 def main():
@@ -124,6 +227,8 @@ def main():
     parser.add_argument('--qt-version', required=True)
     parser.add_argument('--license', required=True)
     parser.add_argument('--output', required=True)
+    parser.add_argument('--sbom')
+    parser.add_argument('--palvrin-version')
     parser.add_argument('dlls', nargs='+')
     arguments = parser.parse_args()
 
@@ -144,7 +249,8 @@ def main():
     write(os.path.join(out, 'LGPL-3.0.txt'), read(os.path.join(ours, 'LGPL-3.0-only.txt')))
     write(os.path.join(out, 'GPL-3.0.txt'), read(os.path.join(ours, 'GPL-3.0-only.txt')))
     write(os.path.join(out, 'Qt-source.txt'), read(os.path.join(ours, 'qt-source.txt')))
-    notices, components = third_party_notices(record, qt_dlls)
+    users = third_party_users(record, qt_dlls)
+    notices, components = third_party_notices(record, users)
     write(os.path.join(out, 'Qt-third-party.txt'), notices)
 
     qt_names = ', '.join(shipped_name(relative) for relative in sorted(qt_dlls))
@@ -159,7 +265,7 @@ def main():
                    'so that you can build your own and put them in place of ours. '
                    'Third-party code inside these DLLs, with its licences, is in '
                    'Qt-third-party.txt: ' + ', '.join(components) + '.', '  ')
-    for (package, version), dlls in sorted(packages.items()):
+    for (package, version, _), dlls in sorted(packages.items()):
         write(os.path.join(out, f'{package}.txt'),
               read(os.path.join('/usr/share/doc', package, 'copyright')))
         notes = sorted({RUNTIME_NOTES[dll] for dll in dlls if dll in RUNTIME_NOTES})
@@ -168,6 +274,15 @@ def main():
                        f'as Debian records them, are in {package}.txt'
                        + (f'; for these DLLs, {" and ".join(notes)}.' if notes else '.'), '  ')
     write(os.path.join(out, 'README.txt'), '\n'.join(readme))
+
+    if arguments.sbom:
+        source = read(os.path.join(ours, 'qt-source.txt'))
+        qt_source = source.split('"apt-get source qt6-base=')[1].split('"')[0]
+        bom = bill_of_materials(arguments.palvrin_version, arguments.qt_version, qt_source,
+                                record, qt_dlls, users, packages)
+        with open(arguments.sbom, 'w', encoding='utf-8') as file:
+            json.dump(bom, file, indent=1, ensure_ascii=False)
+            file.write('\n')
 
 
 if __name__ == '__main__':
