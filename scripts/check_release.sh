@@ -3,8 +3,9 @@
 # scripts/release.sh, puts the release's own signatures on the rebuilt
 # Windows files (a signature is the one part nobody else can make), and
 # compares every file listed in the release's SHA256SUMS, byte for byte. The
-# build record (.buildinfo) is compared too, but a difference there only shows
-# what the rebuild's roots held that the release's did not.
+# build record (.buildinfo) and the bill of materials (.cdx.json) are compared
+# too, but a difference there only shows what the rebuild's roots held that
+# the release's did not.
 #   usage: scripts/check_release.sh FOLDER_OF_DOWNLOADED_FILES
 # Run it in a clone of Palvrin at the release's commit.
 set -euo pipefail
@@ -30,10 +31,10 @@ while read -r _ name; do
         unchecked=$((unchecked + 1))
     elif cmp -s "dist/$name" "$downloads/$name"; then
         echo "Same bytes: $name"
-    elif [[ $name == *.buildinfo ]]; then
-        # A record of the roots, not a program: a rebuild made later may
-        # have had newer Debian packages, and this shows which.
-        echo "The build record differs from the rebuild's (what the roots held):"
+    elif [[ $name == *.buildinfo || $name == *.cdx.json ]]; then
+        # Records of the roots, not programs: a rebuild made later may have
+        # had newer Debian packages, and this shows which.
+        echo "Differs from the rebuild's record of what went in: $name"
         diff -u "$downloads/$name" "dist/$name" || true
     else
         echo "Differs from the rebuild: $name" >&2
