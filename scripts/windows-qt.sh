@@ -64,8 +64,10 @@ cache=${PALVRIN_CACHE_DIR:-$HOME/.cache/palvrin}
 prefix=$cache/qt-$qt_version-mingw-w64-$digest
 
 # A Qt built before the build record existed is built again: it can't be
-# credited without its build tree.
-if [ -f "$prefix/.complete" ] && [ -f "$prefix/palvrin/qt-build.json" ]; then
+# credited without its build tree. So is one built from another Debian
+# revision of the same Qt version: a security update must reach Windows too.
+if [ -f "$prefix/.complete" ] && [ -f "$prefix/palvrin/qt-build.json" ] \
+    && grep -qF "\"apt-get source qt6-base=$host_version\"" "$prefix/palvrin/qt-source.txt"; then
     echo "$prefix"
     exit 0
 fi
@@ -98,12 +100,15 @@ apt_options=(
     -o APT::Sandbox::User=root
 )
 source_dir=$(echo "$work"/source/*-"$qt_version"*/)
-if [ ! -f "$source_dir/CMakeLists.txt" ]; then
+if [ ! -f "$source_dir/CMakeLists.txt" ] || ! grep -qxF "Version: $host_version" "$work"/source/*.dsc; then
     echo "Fetching the qt6-base $qt_version source" >&2
     rm -rf "$work/source" && mkdir "$work/source"
     apt-get "${apt_options[@]}" update -qq >&2
-    (cd "$work/source" && apt-get "${apt_options[@]}" source -qq "qt6-base=$host_version" >&2 \
-        || apt-get "${apt_options[@]}" source -qq qt6-base >&2)
+    # Exactly the host Qt's version: its moc, rcc and uic must fit.
+    (cd "$work/source" && apt-get "${apt_options[@]}" source -qq "qt6-base=$host_version" >&2) || {
+        echo "The mirror has no qt6-base $host_version source; upgrade qt6-base-dev first" >&2
+        exit 1
+    }
     source_dir=$(echo "$work"/source/*-"$qt_version"*/)
 fi
 [ -f "$source_dir/CMakeLists.txt" ] \
