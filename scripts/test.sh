@@ -17,7 +17,7 @@ if ! packaging/check_package.sh >build/package-check.log 2>&1; then
     echo "The package check failed; its whole output is in build/package-check.log." >&2
     exit 1
 fi
-grep -E '^ (Package|Version|Depends|Recommends|Section|Maintainer):|^lintian: |^The installed' build/package-check.log
+grep -E '^ (Package|Version|Depends|Recommends|Section|Maintainer):|^lintian: |^The installed|: valid CycloneDX' build/package-check.log
 
 echo "== Fuzzing the conversion (60 s)"
 cmake --preset fuzz
