@@ -57,4 +57,4 @@ echo "lintian: no error and no warning ($(lintian --version))"
 packaging/check_installed.sh "$deb"
 
 python3 packaging/sbom.py deb "$deb" build/default/palvrin-debian.cdx.json
-python3 packaging/sbom.py check "$(scripts/cyclonedx-schema.sh)" build/default/palvrin-debian.cdx.json
+python3 packaging/sbom.py check build/default/palvrin-debian.cdx.json

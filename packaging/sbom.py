@@ -9,10 +9,10 @@
       The release's: each file in DIST with its SHA-256, what it holds (the
       parts: the Windows one that packaging/windows/licenses.py writes, and
       one per Debian package), and Palvrin itself.
-  sbom.py check SCHEMA_FOLDER BOM [--zip ZIP]
-      Valid against CycloneDX's published JSON schema (offline; see
-      scripts/cyclonedx-schema.sh), every reference names a component, and
-      with --zip, every DLL in that ZIP is named.
+  sbom.py check BOM [--zip ZIP]
+      Valid against CycloneDX's published JSON schema (the copy in
+      packaging/cyclonedx/, so offline), every reference names a component,
+      and with --zip, every DLL in that ZIP is named.
 """
 import datetime
 import hashlib
@@ -170,9 +170,10 @@ def release(dist, version, commit, epoch, output, parts):
                            timestamp.strftime('%Y-%m-%dT%H:%M:%SZ')))
 
 
-def check(schemas, path, zip_path):
+def check(path, zip_path):
     import jsonschema
     bom = read(path)
+    schemas = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'cyclonedx')
     store = {}
     for name in os.listdir(schemas):
         if name.endswith('.schema.json'):
@@ -219,9 +220,9 @@ def main():
         deb_part(*arguments[1:])
     elif arguments[:1] == ['release'] and len(arguments) >= 7:
         release(*arguments[1:6], arguments[6:])
-    elif arguments[:1] == ['check'] and len(arguments) in (3, 5) \
-            and (len(arguments) == 3 or arguments[3] == '--zip'):
-        check(arguments[1], arguments[2], arguments[4] if len(arguments) == 5 else None)
+    elif arguments[:1] == ['check'] and len(arguments) in (2, 4) \
+            and (len(arguments) == 2 or arguments[2] == '--zip'):
+        check(arguments[1], arguments[3] if len(arguments) == 4 else None)
     else:
         sys.exit(__doc__)
 

@@ -63,7 +63,6 @@ commit=$(git rev-parse HEAD)
 version=$(git show HEAD:CMakeLists.txt | sed -n 's/^ *VERSION \([0-9][0-9.]*\)$/\1/p' | head -n 1)
 [ -n "$version" ] || { echo "No version found in CMakeLists.txt" >&2; exit 1; }
 source_date_epoch=$(scripts/source-date-epoch.sh)
-schemas=$(scripts/cyclonedx-schema.sh)
 
 # Whatever signs the Windows files goes into the roots from a private folder,
 # removed on exit.
@@ -152,8 +151,7 @@ make_release() {
     python3 packaging/sbom.py release "$dist" "$version" "$commit" "$source_date_epoch" \
         "$dist/palvrin-$version.cdx.json" "$work"/debian12/debian12.cdx.json \
         "$work"/debian13/debian13.cdx.json "$work"/debian13/windows.cdx.json
-    python3 packaging/sbom.py check "$schemas" "$dist/palvrin-$version.cdx.json" \
-        --zip "$dist/palvrin-$version-win64.zip"
+    python3 packaging/sbom.py check "$dist/palvrin-$version.cdx.json" --zip "$dist/palvrin-$version-win64.zip"
     sums=$(cd "$dist" && LC_ALL=C sha256sum -- * | LC_ALL=C sort -k 2)
     echo "$sums" >"$dist/SHA256SUMS"
     (cd "$dist" && sha256sum --quiet -c SHA256SUMS)

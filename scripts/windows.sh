@@ -47,8 +47,7 @@ for entry in "name=\"org.palvrin.Palvrin\" version=\"$version.0\"" \
 done
 
 # Its bill of materials names every DLL that ships.
-python3 packaging/sbom.py check "$(scripts/cyclonedx-schema.sh)" build/windows/palvrin-windows.cdx.json \
-    --zip "build/windows/palvrin-$version-win64.zip"
+python3 packaging/sbom.py check build/windows/palvrin-windows.cdx.json --zip "build/windows/palvrin-$version-win64.zip"
 
 echo "== Tests under Wine"
 ctest --preset windows
