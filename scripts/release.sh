@@ -96,6 +96,13 @@ chroot "$1" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C
 umount "$1/build/out" "$1/build/signing" "$1$PALVRIN_ROOT_CACHE"
 exit $status'
 
+# As root, mmdebstrap mounts in the host's own mount table; in a private one,
+# a release stopped halfway leaves nothing bound in that a later one's rm -rf
+# could reach through (the Qt cache, /dev). Unprivileged, mmdebstrap's unshare
+# mode is private already.
+private=()
+[ "$(id -u)" -ne 0 ] || private=(unshare --mount --propagation private)
+
 # in_root SUITE OUT TASK...: runs the tasks in a new root of that Debian.
 in_root() {
     local suite=$1 out=$2 tasks log
@@ -104,7 +111,7 @@ in_root() {
     log=$work/$suite-${tasks// /-}.log
     echo "-- Debian $suite: $* (log: $log)"
     mkdir -p "$out"
-    if ! PALVRIN_ROOT_OUT=$out PALVRIN_ROOT_TASKS=$tasks TMPDIR=$work/tmp mmdebstrap --variant=minbase \
+    if ! PALVRIN_ROOT_OUT=$out PALVRIN_ROOT_TASKS=$tasks TMPDIR=$work/tmp "${private[@]}" mmdebstrap --variant=minbase \
         --customize-hook="$hook" "$suite" /dev/null "deb $mirror $suite main" \
         "deb $mirror $suite-updates main" "deb $security $suite-security main" >"$log" 2>&1; then
         tail -n 40 "$log"
@@ -114,11 +121,18 @@ in_root() {
 }
 
 # make_release DIST WORK HOST_CACHE CACHE_IN_ROOT PLACE_IN_ROOT TZ UMASK
+# Qt for Windows is always at the same place inside the roots: GNU ld orders
+# palvrin.exe's imports by the paths of the import libraries, so Qt's place
+# next to /usr decides whether Qt6Core.dll or KERNEL32.dll comes first.
 make_release() {
     local dist=$1 started=$SECONDS sums
     work=$2
     export PALVRIN_ROOT_HOST_CACHE=$3 PALVRIN_ROOT_CACHE=$4 PALVRIN_ROOT_PLACE=$5 PALVRIN_ROOT_TZ=$6 \
         PALVRIN_ROOT_UMASK=$7 PALVRIN_ROOT_SIGNING=$signing PALVRIN_ROOT_SOURCE=$2/source.tar.gz
+    if grep -qF " $work/" /proc/self/mounts; then
+        echo "Something is still mounted under $work; unmount it first" >&2
+        exit 1
+    fi
     rm -rf "$dist" "$work"
     mkdir -p "$dist" "$work/tmp" "$PALVRIN_ROOT_HOST_CACHE"
     # gzip -n: no name or time in the archive's header. git's own gzip gives
@@ -175,7 +189,7 @@ fi
 echo "== The same release again, to compare: other folders, time zone and umask, Qt for Windows built anew"
 again=$PWD/build/release-check
 rm -rf "$again"
-make_release "$again/dist" "$again/work/one/level/deeper" "$again/qt-cache" /var/cache/palvrin-check \
+make_release "$again/dist" "$again/work/one/level/deeper" "$again/qt-cache" /build/cache \
     /root/elsewhere/palvrin '<+14>-14' 002
 status=0
 for file in dist/*; do
