@@ -120,15 +120,16 @@ in_root() {
     fi
 }
 
-# make_release DIST WORK HOST_CACHE CACHE_IN_ROOT PLACE_IN_ROOT TZ UMASK
+# make_release DIST WORK HOST_CACHE PLACE_IN_ROOT TZ UMASK
 # Qt for Windows is always at the same place inside the roots: GNU ld orders
 # palvrin.exe's imports by the paths of the import libraries, so Qt's place
 # next to /usr decides whether Qt6Core.dll or KERNEL32.dll comes first.
 make_release() {
     local dist=$1 started=$SECONDS sums
     work=$2
-    export PALVRIN_ROOT_HOST_CACHE=$3 PALVRIN_ROOT_CACHE=$4 PALVRIN_ROOT_PLACE=$5 PALVRIN_ROOT_TZ=$6 \
-        PALVRIN_ROOT_UMASK=$7 PALVRIN_ROOT_SIGNING=$signing PALVRIN_ROOT_SOURCE=$2/source.tar.gz
+    export PALVRIN_ROOT_HOST_CACHE=$3 PALVRIN_ROOT_CACHE=/build/cache PALVRIN_ROOT_PLACE=$4 \
+        PALVRIN_ROOT_TZ=$5 PALVRIN_ROOT_UMASK=$6 PALVRIN_ROOT_SIGNING=$signing \
+        PALVRIN_ROOT_SOURCE=$2/source.tar.gz
     if grep -qF " $work/" /proc/self/mounts; then
         echo "Something is still mounted under $work; unmount it first" >&2
         exit 1
@@ -174,7 +175,7 @@ make_release() {
 
 cache=${PALVRIN_CACHE_DIR:-$HOME/.cache/palvrin}
 echo "== Palvrin $version (commit $commit), in Debian roots from $mirror"
-make_release "$PWD/dist" "$PWD/build/release" "$cache" /build/cache /build/palvrin-"$version" UTC0 022
+make_release "$PWD/dist" "$PWD/build/release" "$cache" /build/palvrin-"$version" UTC0 022
 ls -l dist
 [ -z "$changes" ] || echo "Uncommitted changes were left out: the release is the commit's."
 if [ -n "${PALVRIN_SIGNATURES:-}" ]; then
@@ -189,7 +190,7 @@ fi
 echo "== The same release again, to compare: other folders, time zone and umask, Qt for Windows built anew"
 again=$PWD/build/release-check
 rm -rf "$again"
-make_release "$again/dist" "$again/work/one/level/deeper" "$again/qt-cache" /build/cache \
+make_release "$again/dist" "$again/work/one/level/deeper" "$again/qt-cache" \
     /root/elsewhere/palvrin '<+14>-14' 002
 status=0
 for file in dist/*; do
