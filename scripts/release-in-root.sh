@@ -45,8 +45,7 @@ for task; do
         cp build/windows/palvrin-*-win64.exe build/windows/palvrin-*-win64.zip "$out/"
         cp build/windows/palvrin-windows.cdx.json "$out/windows.cdx.json"
         qt=$(scripts/windows-qt.sh)
-        sed -n 's/^.*"apt-get source qt6-base=\([^"]*\)".*$/\1/p' "$qt/palvrin/qt-source.txt" >"$out/qt-source-version"
-        [ -s "$out/qt-source-version" ] || { echo "No Qt source version in $qt/palvrin/qt-source.txt" >&2; exit 1; }
+        cp "$qt/palvrin/qt-source-version" "$out/qt-source-version"
         built=1
         ;;
     install)

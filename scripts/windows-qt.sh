@@ -14,7 +14,7 @@ qt_version=${host_version#*:}
 qt_version=${qt_version%%[+~-]*}
 
 # Only what Palvrin and its tests use: Core, Gui, Widgets, Test, the windows
-# and offscreen platforms and the Windows style; third-party code bundled, so
+# and minimal platforms and the Windows style; third-party code bundled, so
 # nothing of the build host's leaks in.
 options=(
     -DCMAKE_BUILD_TYPE=Release
@@ -41,6 +41,11 @@ options=(
     -DFEATURE_system_pcre2=OFF
     # Debian's source leaves out wintab.h, which tablet events need.
     -DFEATURE_tabletevent=OFF
+    # Windows draws text with its own engines, FreeType only when a user asks
+    # for it; nothing of Palvrin's reads Markdown (md4c). Code that never runs
+    # would still need patching.
+    -DFEATURE_freetype=OFF
+    -DINPUT_libmd4c=no
 )
 case $qt_version in
     6.4.*)
@@ -67,7 +72,7 @@ prefix=$cache/qt-$qt_version-mingw-w64-$digest
 # credited without its build tree. So is one built from another Debian
 # revision of the same Qt version: a security update must reach Windows too.
 if [ -f "$prefix/.complete" ] && [ -f "$prefix/palvrin/qt-build.json" ] \
-    && grep -qF "\"apt-get source qt6-base=$host_version\"" "$prefix/palvrin/qt-source.txt"; then
+    && [ "$(cat "$prefix/palvrin/qt-source-version" 2>/dev/null)" = "$host_version" ]; then
     echo "$prefix"
     exit 0
 fi
@@ -177,6 +182,7 @@ source_version=$(sed -n 's/^Version: //p' "$work"/source/*.dsc)
     echo "beside palvrin.exe. Palvrin's own source has the script that does all of"
     echo "this: scripts/windows-qt.sh."
 } >"$prefix/palvrin/qt-source.txt"
+echo "$source_version" >"$prefix/palvrin/qt-source-version"
 
 echo "$recipe" >"$prefix/.complete"
 echo "Qt $qt_version for Windows built in $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s" >&2

@@ -23,10 +23,14 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 for name in ${!QT_@}; do
     export "WINE$name=${!name}"
 done
-# Qt Test logs to the debugger under Wine unless told otherwise, and the
-# offscreen platform needs to be told where fonts are.
+# Qt Test logs to the debugger under Wine unless told otherwise.
 export WINEQT_FORCE_STDERR_LOGGING=1
-export WINEQT_QPA_FONTDIR='Z:\usr\share\fonts\truetype\dejavu'
+# Our Qt for Windows has no FreeType, which its offscreen platform needs: the
+# headless tests run on the minimal one instead, with Windows' own fonts and
+# font engine, as the program itself.
+if [ "${QT_QPA_PLATFORM:-}" = offscreen ]; then
+    export WINEQT_QPA_PLATFORM=minimal:enable_fonts
+fi
 
 wine=/usr/lib/wine/wine64
 if [ ! -f "$WINEPREFIX/system.reg" ]; then

@@ -132,7 +132,7 @@ check_licenses() {
     # sources; each notice's heading stands between two rules of 78 "=".
     local headings
     headings=$(grep -A1 -E $'^={78}\r?$' "$folder/licenses/Qt-third-party.txt")
-    for name in zlib PCRE2 FreeType HarfBuzz libpng; do
+    for name in zlib PCRE2 HarfBuzz libpng; do
         grep -qi "$name" <<<"$headings" || fail "licenses/Qt-third-party.txt has no notice for $name"
     done
     while IFS= read -r dll; do

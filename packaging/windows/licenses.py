@@ -276,8 +276,7 @@ def main():
     write(os.path.join(out, 'README.txt'), '\n'.join(readme))
 
     if arguments.sbom:
-        source = read(os.path.join(ours, 'qt-source.txt'))
-        qt_source = source.split('"apt-get source qt6-base=')[1].split('"')[0]
+        qt_source = read(os.path.join(ours, 'qt-source-version')).strip()
         bom = bill_of_materials(arguments.palvrin_version, arguments.qt_version, qt_source,
                                 record, qt_dlls, users, packages)
         with open(arguments.sbom, 'w', encoding='utf-8') as file:
