@@ -135,6 +135,15 @@ check_licenses() {
     for name in zlib PCRE2 HarfBuzz libpng; do
         grep -qi "$name" <<<"$headings" || fail "licenses/Qt-third-party.txt has no notice for $name"
     done
+    # FreeType's font engine and md4c are left out of our Qt build
+    # (scripts/windows-qt.sh): a notice for either means it is back. Qt's own
+    # anti-aliasing rasterizer, derived from FreeType's, stays in any Qt.
+    ! grep -qiE $'^(Freetype 2|MD4C)( |\r?$)' <<<"$headings" \
+        || fail "licenses/Qt-third-party.txt has a notice for FreeType or md4c"
+    # Their code in a DLL says so whatever the notices say: FreeType names
+    # itself in its strings, Qt6Gui.dll exports the Markdown reader by name.
+    ! grep -laiF freetype "$folder"/*.dll "$folder"/*/*.dll || fail "FreeType is in the DLLs above"
+    ! grep -qaF QTextMarkdownImporter "$folder/Qt6Gui.dll" || fail "Qt6Gui.dll has the Markdown reader"
     while IFS= read -r dll; do
         grep -qF "$(basename "$dll")" "$folder/licenses/README.txt" \
             || fail "licenses/README.txt does not name $dll"
