@@ -1,0 +1,225 @@
+#include "pasted_text.h"
+
+#include <QMimeData>
+#include <QTest>
+
+class TestPastedText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void reads_lines_as_a_mail_client_shows_them_data();
+    void reads_lines_as_a_mail_client_shows_them();
+    void reads_character_references_data();
+    void reads_character_references();
+    void hostile_html_gives_its_text_data();
+    void hostile_html_gives_its_text();
+    void takes_the_richest_text_it_is_offered_data();
+    void takes_the_richest_text_it_is_offered();
+};
+
+void TestPastedText::reads_lines_as_a_mail_client_shows_them_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("each paragraph and div a line")
+        << "<p>Hi all,</p><p>01:00:00:00 | a</p><div>01:00:01:00 | b</div>"
+        << "Hi all,\n01:00:00:00 | a\n01:00:01:00 | b";
+    QTest::newRow("text after a closed div starts a line") << "<div>01:00:00:00 | a</div>tail"
+                                                           << "01:00:00:00 | a\ntail";
+    QTest::newRow("text before a div ends its line") << "<div>x</div>01:00:00:00 | a<div>y</div>"
+                                                     << "x\n01:00:00:00 | a\ny";
+    QTest::newRow("blocks in blocks give no empty lines")
+        << "<div><div><p>a</p></div></div><blockquote><div>b</div></blockquote>"
+        << "a\nb";
+    QTest::newRow("each <br> a line, Gmail's <div><br></div> a blank one")
+        << "<div>a<br>b</div><div><br></div><div>c<br></div><div>d</div>"
+        << "a\nb\n\nc\nd";
+    QTest::newRow("headings and list items are lines, with no list markers")
+        << "<h1>Notes</h1><ul><li>01:00:00:00 | a</li><li>01:00:01:00 | b</li></ul>"
+           "<ol><li><p>01:00:02:00 | c</p></li></ol>"
+        << "Notes\n01:00:00:00 | a\n01:00:01:00 | b\n01:00:02:00 | c";
+    QTest::newRow("each table cell a line")
+        << "<table><tr><td>01:00:00:00</td><td>| a</td></tr><tr><th>b</th></tr></table>"
+        << "01:00:00:00\n| a\nb";
+    QTest::newRow("white space collapses, across tags too")
+        << "  <p>\n  01:00:00:00 \t|  <b> a </b>  <i>b</i>\n </p>  "
+        << "01:00:00:00 | a b";
+    QTest::newRow("a no-break space is a space that never collapses")
+        << "<p>01:00:00:00&nbsp;|&nbsp;&nbsp;a\u00a0</p>"
+        << "01:00:00:00 |  a ";
+    QTest::newRow("preformatted text keeps its spaces and lines")
+        << "<pre>\n01:00:00:00 |   a\r\n\n\t01:00:01:00 | b\rc</pre>d"
+        << "01:00:00:00 |   a\n\n\t01:00:01:00 | b\nc\nd";
+    QTest::newRow("style, script, title, comments and the head show nothing")
+        << "<html><head><title>t</title><style>p{}</style><meta charset=utf-8></head>"
+           "<body><!-- x --><script>if (a<b) x='</div>';</script>01:00:00:00 | a"
+           "<!--> b <!---> c <!-- d --!> e</body></html>"
+        << "01:00:00:00 | a b c e";
+    QTest::newRow("Outlook's hidden conditions hide, its shown ones show")
+        << "<!--[if gte mso 9]><xml>x</xml><![endif]--><p><![if !vml]>y<![endif]></p>"
+        << "y";
+    QTest::newRow("Word's bullets, in its filtered HTML")
+        << "<p class=MsoListParagraph style='mso-list:l0 level1 lfo1'><![if !supportLists]>"
+           "<span style='font-family:Symbol'><span style='mso-list:Ignore'>&middot;<span "
+           "style='font:7.0pt \"Times New Roman\"'>&nbsp;&nbsp;&nbsp; </span></span></span>"
+           "<![endif]>01:00:00:00 | a<o:p></o:p></p>"
+        << "01:00:00:00 | a";
+    QTest::newRow("Word's numbers, in its clipboard HTML")
+        << "<p class=MsoListParagraph><!--[if !supportLists]--><span style='mso-list:Ignore'>"
+           "12.<span>&nbsp;&nbsp; </span></span><!--[endif]-->01:00:00:00 | a</p>"
+           "<p><span style=\"MSO-LIST: Ignore\">b)&nbsp;</span>01:00:01:00 | b</p>"
+        << "01:00:00:00 | a\n01:00:01:00 | b";
+    QTest::newRow("a list marker span never reaches past its paragraph")
+        << "<p><span style='mso-list:Ignore'>1.</p><p>01:00:00:00 | a</p>"
+        << "01:00:00:00 | a";
+    QTest::newRow("a condition with no end hides nothing")
+        << "<![if !supportLists]>01:00:00:00 | a<!--[if !supportLists]-->b"
+        << "01:00:00:00 | ab";
+    QTest::newRow("only the fragment a clipboard marks")
+        << "<html><body>context<!--StartFragment--><p>01:00:00:00 | a</p>"
+           "<!--EndFragment-->more</body></html>"
+        << "01:00:00:00 | a";
+    QTest::newRow("tag names in any case, attributes with > in quotes")
+        << "<DIV title='a > b'>01:00:00:00 | a</DiV><P CLASS=x data-x=\"<p>\">b</P>"
+        << "01:00:00:00 | a\nb";
+    QTest::newRow("a < that opens no tag is text") << "<p>01:00:00:00 | a < b, <3 and </ 4 <</p>"
+                                                   << "01:00:00:00 | a < b, <3 and";
+    QTest::newRow("a tag that the input cuts off is no tag") << "<p>01:00:00:00 | a</p><p class=\"x"
+                                                             << "01:00:00:00 | a";
+    QTest::newRow("</br> is a <br>, </> is nothing") << "a</br>b</>c"
+                                                     << "a\nbc";
+    QTest::newRow("xmp and plaintext show their markup") << "<xmp><b>a</b></xmp><plaintext><p>b</p>"
+                                                         << "<b>a</b>\n<p>b</p>";
+    QTest::newRow("textarea shows its text, references read")
+        << "<textarea>\n01:00:00:00 &amp; <b></textarea>x"
+        << "01:00:00:00 & <b>\nx";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestPastedText::reads_lines_as_a_mail_client_shows_them()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, text);
+    QCOMPARE(markerlist::html_to_text(html), text);
+}
+
+void TestPastedText::reads_character_references_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("named") << "&lt;&gt;&amp;&quot;&apos;&eacute;&ndash;&hellip;&AMP;"
+                           << "<>&\"'é–…&";
+    QTest::newRow("numeric") << "&#65;&#x42;&#X43;&#8211;&#x1F3AC;"
+                             << "ABC–🎬";
+    QTest::newRow("old names need no semicolon, as in browsers")
+        << "&copy 2026 &ampx &notit; &nbspb"
+        << "© 2026 &x ¬it;  b"; // the no-break space stays beside the space
+    QTest::newRow("unknown names and lone ampersands stay") << "&bogus; & &; &#; &#x; R&D"
+                                                            << "&bogus; & &; &#; &#x; R&D";
+    QTest::newRow("C1 numbers as Windows-1252, impossible ones as U+FFFD")
+        << "&#150;&#x93;&#x81;|&#0;&#xD800;&#x110000;&#99999999999999999999;"
+        << "–“\u0081|\uFFFD\uFFFD\uFFFD\uFFFD";
+    QTest::newRow("a referenced space collapses, a newline in <pre> ends a line")
+        << "a&#32;&#32;&#x9;b<pre>c&#10;d</pre>"
+        << "a b\nc\nd";
+}
+
+void TestPastedText::reads_character_references()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, text);
+    QCOMPARE(markerlist::html_to_text(html), text);
+}
+
+void TestPastedText::hostile_html_gives_its_text_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("text");
+
+    const QString note = "01:00:00:00 | a";
+    // A reader that recurses on the nesting runs out of stack here.
+    QTest::newRow("tables nested 100,000 deep")
+        << QString("<table><tr><td>").repeated(100000) + note << note;
+    QTest::newRow("divs, lists and quotes nested 100,000 deep, all closed")
+        << QString("<div><ul><li><blockquote>").repeated(100000) + note
+            + QString("</blockquote></li></ul></div>").repeated(100000) + "after"
+        << note + "\nafter";
+    QTest::newRow("10,000 rows spanning 50,000 columns and rows") << "<table>"
+            + QString("<tr><td colspan=50000 rowspan=\"50000\">x</td></tr>").repeated(10000)
+            + "</table>" + note << QString("x\n").repeated(10000) + note;
+    QTest::newRow("huge sizes and indents")
+        << "<p style='font-size:99999999px;text-indent:-99999999in;margin-left:1e308px'>"
+           "<font size=2147483647>"
+            + note + "</font></p>"
+        << note;
+    QTest::newRow("100,000 unclosed comments and conditions")
+        << QString("<![if !supportLists]><!--[if !supportLists]--><!--x--!").repeated(100000)
+            + "-->" + note
+        << note;
+    QTest::newRow("100,000 unended scripts and attributes")
+        << note + QString("<p><script>x<p a=\"b").repeated(100000) << note;
+    QTest::newRow("100,000 list marker spans, each left open")
+        << QString("<span style='mso-list:Ignore'>·").repeated(100000) + "<p>" + note << note;
+}
+
+void TestPastedText::hostile_html_gives_its_text()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, text);
+    QCOMPARE(markerlist::html_to_text(html), text);
+}
+
+void TestPastedText::takes_the_richest_text_it_is_offered_data()
+{
+    QTest::addColumn<QStringList>("formats");
+    QTest::addColumn<QByteArrayList>("contents");
+    QTest::addColumn<QString>("text");
+
+    // What a mail client puts beside its HTML differs between clients: a
+    // browser joins a table row's cells with TABs, Word keeps its bullets.
+    const QByteArray html = "<ul><li>01:00:00:00 | a</li></ul><table><tr><td>b</td><td>c</td>";
+    QTest::newRow("HTML, with the client's own plain text beside it")
+        << QStringList {"text/plain", "text/html"}
+        << QByteArrayList {"\xc2\xb7  01:00:00:00 | a\nb\tc", html} << "01:00:00:00 | a\nb\nc";
+    QTest::newRow("HTML alone") << QStringList {"text/html"} << QByteArrayList {html}
+                                << "01:00:00:00 | a\nb\nc";
+    QTest::newRow("HTML in its own charset")
+        << QStringList {"text/html"}
+        << QByteArrayList {"<meta charset=\"windows-1252\"><p>01:00:00:00 | \x96 caf\xe9</p>"}
+        << "01:00:00:00 | – café";
+    QTest::newRow("Qt's own rich text before its HTML")
+        << QStringList {"text/html", "application/x-qrichtext"}
+        << QByteArrayList {"<p>other</p>", "<p>01:00:00:00 | a</p><p>wärmer</p>"}
+        << "01:00:00:00 | a\nwärmer";
+    QTest::newRow("plain text as it stands")
+        << QStringList {"text/plain"} << QByteArrayList {" 01:00:00:00 | <b>a</b> \r\n"}
+        << " 01:00:00:00 | <b>a</b> \r\n";
+    QTest::newRow("plain text before Markdown")
+        << QStringList {"text/markdown", "text/plain"}
+        << QByteArrayList {"01:00:00:00 | *a*", "01:00:00:00 | a"} << "01:00:00:00 | a";
+    QTest::newRow("Markdown alone, as the text it is")
+        << QStringList {"text/markdown"} << QByteArrayList {"01:00:00:00 | *a*\n![x](x.png)"}
+        << "01:00:00:00 | *a*\n![x](x.png)";
+    QTest::newRow("an image alone gives nothing")
+        << QStringList {"image/png"} << QByteArrayList {"\x89PNG"} << "";
+}
+
+void TestPastedText::takes_the_richest_text_it_is_offered()
+{
+    QFETCH(QStringList, formats);
+    QFETCH(QByteArrayList, contents);
+    QFETCH(QString, text);
+
+    QMimeData data;
+    for (qsizetype i = 0; i < formats.size(); ++i)
+        data.setData(formats[i], contents[i]);
+    QCOMPARE(markerlist::pasted_text(data), text);
+    QCOMPARE(markerlist::offers_text(data), !text.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestPastedText)
+#include "tst_pasted_text.moc"
