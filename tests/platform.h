@@ -185,6 +185,74 @@ private:
     QString unavailable;
     qsizetype seen_before = 0;
 };
+
+// Windows' own clipboard, filled as a mail client fills it: the HTML as
+// CF_HTML, with its fragment marked and CR LF line ends, beside the client's
+// plain text.
+class SystemClipboard
+{
+public:
+    SystemClipboard()
+        : owner(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
+                                nullptr))
+    { }
+    ~SystemClipboard()
+    {
+        if (owner)
+            DestroyWindow(owner);
+    }
+    SystemClipboard(const SystemClipboard &) = delete;
+    SystemClipboard &operator=(const SystemClipboard &) = delete;
+
+    const char *lacking() const { return owner ? nullptr : "no window to own the clipboard"; }
+
+    bool put_html(QByteArray html, const QString &text)
+    {
+        html.replace("\r\n", "\n").replace("\n", "\r\n");
+        const qsizetype body = html.indexOf("<body");
+        const qsizetype body_end = html.lastIndexOf("</body>");
+        const qsizetype fragment_start = body < 0 ? 0 : html.indexOf('>', body) + 1;
+        const qsizetype fragment_end = body_end < 0 ? html.size() : body_end;
+        html.insert(fragment_end, "<!--EndFragment-->");
+        html.insert(fragment_start, "<!--StartFragment-->");
+        const char *layout = "Version:0.9\r\nStartHTML:%1\r\nEndHTML:%2\r\n"
+                             "StartFragment:%3\r\nEndFragment:%4\r\n";
+        const auto offset = [](qsizetype at) {
+            return QString::number(at).rightJustified(10, '0');
+        };
+        const qsizetype header
+            = QString(layout).arg(offset(0), offset(0), offset(0), offset(0)).size();
+        const QByteArray cf_html
+            = QString(layout)
+                  .arg(offset(header), offset(header + html.size()),
+                       offset(header + fragment_start + 20), offset(header + fragment_end + 20))
+                  .toLatin1()
+            + html;
+        if (!OpenClipboard(owner))
+            return false;
+        const bool put = EmptyClipboard()
+            && put_data(RegisterClipboardFormatW(L"HTML Format"), cf_html.constData(),
+                        cf_html.size() + 1)
+            && put_data(CF_UNICODETEXT, text.utf16(), (text.size() + 1) * 2);
+        return CloseClipboard() && put;
+    }
+
+private:
+    static bool put_data(UINT format, const void *data, qsizetype bytes)
+    {
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, SIZE_T(bytes));
+        if (!memory)
+            return false;
+        memcpy(GlobalLock(memory), data, size_t(bytes));
+        GlobalUnlock(memory);
+        if (SetClipboardData(format, memory))
+            return true; // the clipboard owns it now
+        GlobalFree(memory);
+        return false;
+    }
+
+    HWND owner;
+};
 #else
 
 constexpr const char *lacks_posix_files = nullptr;
@@ -357,6 +425,16 @@ private:
     std::thread watcher;
 };
 
+// Never reached on POSIX systems: the test that uses it skips first.
+class SystemClipboard
+{
+public:
+    const char *lacking() const
+    {
+        return "CF_HTML is Windows' clipboard format; elsewhere the tests' clipboard is Qt's";
+    }
+    bool put_html(const QByteArray &, const QString &) { return false; }
+};
 #endif
 
 } // namespace platform

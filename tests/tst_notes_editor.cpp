@@ -1,12 +1,17 @@
+#include "markerlist.h"
 #include "palvrin.h"
+#include "pasted_text.h"
 #include "platform.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QUrl>
 
@@ -60,6 +65,38 @@ void deliver(QTextEdit *editor, QMimeData *data, const QString &how)
     QTest::keySequence(editor, QKeySequence::Paste);
 }
 
+// What mail clients put beside their HTML: their own idea of its text, here
+// with the list markers some of them keep. The HTML must win.
+const QString plain_text_as_clients_write_it
+    = "\u00b7       01:05:40:20 | Dip in the music\n1.\t01:10:00:00 | Cut the second take";
+
+// The notes that the text gives, as "timecode | comment".
+QStringList notes_in(const QString &text)
+{
+    QStringList notes;
+    for (const QString &line : markerlist::build_marker_lines(text, "V1", " | ", "white", "S")) {
+        // A TAB in a comment stays there: the comment runs to the last field.
+        const QStringList fields = line.split('\t');
+        notes << fields.value(1) + " | " + fields.mid(4, fields.size() - 5).join('\t');
+    }
+    return notes;
+}
+
+// The notes put into each sample of tests/mail, in order.
+QStringList notes_of(const QString &sample)
+{
+    QStringList notes {"01:00:04:12 | Trim the head, start on the wide",
+                       "01:02:17:03 | Grade: warmer | less red in the skin",
+                       "01:05:40:20 | Dip in the music",
+                       "01:09:02:00 | Hold two seconds longer",
+                       "01:10:00:00 | Cut the second take",
+                       "01:11:30:05 | Fix the \"pop\" & sync"};
+    if (sample == "thunderbird.html")
+        notes << "01:20:00:00 | Keep the    long pause"
+              << "01:21:00:10 | Louder\t<here>";
+    return notes;
+}
+
 } // namespace
 
 class TestNotesEditor : public QObject
@@ -72,8 +109,16 @@ private slots:
 
     void opens_nothing_that_pasted_content_names_data();
     void opens_nothing_that_pasted_content_names();
-    void keeps_the_formatting_that_carries_the_notes();
     void takes_markdown_as_its_plain_text();
+    void keeps_the_lines_that_carry_the_notes();
+    void reads_each_mail_client_as_it_showed_the_notes_data();
+    void reads_each_mail_client_as_it_showed_the_notes();
+    void reads_html_from_the_system_clipboard_data();
+    void reads_html_from_the_system_clipboard();
+    void pastes_and_drops_what_holds_no_plain_text_data();
+    void pastes_and_drops_what_holds_no_plain_text();
+    void one_undo_takes_a_paste_back_data();
+    void one_undo_takes_a_paste_back();
 
 private:
     QTextEdit *editor() const { return window->findChild<QTextEdit *>("text_input"); }
@@ -194,23 +239,6 @@ void TestNotesEditor::opens_nothing_that_pasted_content_names()
     QVERIFY(!editor()->toPlainText().contains(QChar::ObjectReplacementCharacter));
 }
 
-void TestNotesEditor::keeps_the_formatting_that_carries_the_notes()
-{
-    QCOMPARE(pasted("<html><body><p>Hi all,</p>"
-                    "<p>01:02:03:04&nbsp;|&nbsp;Trim <b>the</b> head</p>"
-                    "<div>01:05:00:12 | warmer<br>01:06:00:00 | <i>louder</i></div>"
-                    "<table><tr><td>01:07:00:00 | in a table</td></tr></table></body></html>"),
-             QString("Hi all,\n01:02:03:04 | Trim the head\n01:05:00:12 | warmer\n"
-                     "01:06:00:00 | louder\n01:07:00:00 | in a table\n"));
-    // Undo takes the whole paste back at once.
-    auto *data = new QMimeData;
-    data->setHtml("<p>01:00:00:00 | one</p><img src=\"x.png\"><p>01:00:01:00 | two</p>");
-    deliver(editor(), data, "paste");
-    QCOMPARE(editor()->toPlainText(), QString("01:00:00:00 | one\n01:00:01:00 | two"));
-    editor()->undo();
-    QCOMPARE(editor()->toPlainText(), QString());
-}
-
 void TestNotesEditor::takes_markdown_as_its_plain_text()
 {
     // As some chat and note programs offer it: Markdown first, nothing else.
@@ -220,6 +248,165 @@ void TestNotesEditor::takes_markdown_as_its_plain_text()
     data->setData("text/markdown", markdown.toUtf8());
     deliver(editor(), data, "paste");
     QCOMPARE(editor()->toPlainText(), markdown);
+}
+
+void TestNotesEditor::keeps_the_lines_that_carry_the_notes()
+{
+    QCOMPARE(pasted("<html><body><p>Hi all,</p>"
+                    "<p>01:02:03:04&nbsp;|&nbsp;Trim <b>the</b> head</p>"
+                    "<div>01:05:00:12 | warmer<br>01:06:00:00 | <i>louder</i></div>"
+                    "<table><tr><td>01:07:00:00 | in a table</td></tr></table></body></html>"),
+             QString("Hi all,\n01:02:03:04 | Trim the head\n01:05:00:12 | warmer\n"
+                     "01:06:00:00 | louder\n01:07:00:00 | in a table"));
+}
+
+void TestNotesEditor::reads_each_mail_client_as_it_showed_the_notes_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("how");
+
+    for (const QString &file : QDir(":/mail").entryList({"*.html"})) {
+        QTest::addRow("%s, pasted", qPrintable(file)) << file << "paste";
+        QTest::addRow("%s, dropped", qPrintable(file)) << file << "drop";
+    }
+}
+
+void TestNotesEditor::reads_each_mail_client_as_it_showed_the_notes()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, how);
+
+    QFile sample(":/mail/" + file);
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    auto *data = new QMimeData;
+    data->setText(plain_text_as_clients_write_it);
+    data->setHtml(QString::fromUtf8(sample.readAll()));
+    deliver(editor(), data, how);
+
+    const QString text = editor()->toPlainText();
+    QCOMPARE(notes_in(text), notes_of(file));
+    const QStringList lines = text.split('\n');
+    QVERIFY2(lines.contains("Hi all, notes from today\u2019s review:"), qPrintable(text));
+    QVERIFY2(lines.contains("Thanks, Sam"), qPrintable(text));
+}
+
+void TestNotesEditor::reads_html_from_the_system_clipboard_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const QString &file : QDir(":/mail").entryList({"*.html"}))
+        QTest::newRow(qPrintable(file)) << file;
+}
+
+void TestNotesEditor::reads_html_from_the_system_clipboard()
+{
+    QFETCH(QString, file);
+    platform::SystemClipboard clipboard;
+    SKIP_IF_LACKING(clipboard.lacking());
+    // The headless platforms keep a clipboard of their own.
+    if (QGuiApplication::platformName() != "windows")
+        QSKIP("Qt reads the system's clipboard only on its windows platform: "
+              "tst_notes_editor_windows_clipboard");
+
+    QFile sample(":/mail/" + file);
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    QVERIFY(clipboard.put_html(sample.readAll(), plain_text_as_clients_write_it));
+    editor()->setFocus();
+    QTest::keySequence(editor(), QKeySequence::Paste);
+    QCOMPARE(notes_in(editor()->toPlainText()), notes_of(file));
+}
+
+void TestNotesEditor::pastes_and_drops_what_holds_no_plain_text_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("how");
+
+    for (const QString how : {"paste", "drop"}) {
+        QTest::addRow("HTML alone, %s", qPrintable(how)) << "text/html"
+                                                         << "<ul><li>01:00:00:00 | a</li></ul>"
+                                                         << "01:00:00:00 | a" << how;
+        QTest::addRow("Markdown alone, %s", qPrintable(how)) << "text/markdown"
+                                                             << "01:00:00:00 | *a*"
+                                                             << "01:00:00:00 | *a*" << how;
+    }
+}
+
+void TestNotesEditor::pastes_and_drops_what_holds_no_plain_text()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, content);
+    QFETCH(QString, text);
+    QFETCH(QString, how);
+
+    auto *data = new QMimeData;
+    data->setData(format, content.toUtf8());
+    if (how == "paste") {
+        QApplication::clipboard()->setMimeData(data);
+        // The context menu offers Paste only when the editor says it can.
+        QVERIFY(editor()->canPaste());
+        data = new QMimeData;
+        data->setData(format, content.toUtf8());
+    }
+    deliver(editor(), data, how);
+    QCOMPARE(editor()->toPlainText(), text);
+}
+
+void TestNotesEditor::one_undo_takes_a_paste_back_data()
+{
+    QTest::addColumn<QString>("before"); // typed; what a selection spans is in brackets
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("into an empty editor")
+        << ""
+        << "<p>01:00:00:00 | one</p><img src=\"x.png\"><p>01:00:01:00 | two</p>"
+        << "01:00:00:00 | one\n01:00:01:00 | two";
+    QTest::newRow("right after typing") << "Notes:\n"
+                                        << "<p>01:00:00:00 | one</p>"
+                                        << "Notes:\n01:00:00:00 | one";
+    QTest::newRow("over a selection") << "Notes:\n[old notes]\nThanks"
+                                      << "<p>01:00:00:00 | one</p><p>01:00:01:00 | two</p>"
+                                      << "Notes:\n01:00:00:00 | one\n01:00:01:00 | two\nThanks";
+    QTest::newRow("many lines, laid out after the insert")
+        << "Notes:\n"
+        << QString("<div>01:00:00:00 | a</div>").repeated(20000)
+        << "Notes:\n" + QString("01:00:00:00 | a\n").repeated(20000).chopped(1);
+}
+
+void TestNotesEditor::one_undo_takes_a_paste_back()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, html);
+    QFETCH(QString, after);
+
+    editor()->setFocus();
+    const qsizetype selection_start = before.indexOf('[');
+    const QString typed = QString(before).remove('[').remove(']');
+    const QStringList lines = typed.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(editor(), Qt::Key_Return);
+        QTest::keyClicks(editor(), lines[i]);
+    }
+    if (selection_start >= 0) {
+        QTextCursor cursor = editor()->textCursor();
+        cursor.setPosition(int(selection_start));
+        cursor.setPosition(int(before.indexOf(']') - 1), QTextCursor::KeepAnchor);
+        editor()->setTextCursor(cursor);
+    }
+    auto *data = new QMimeData;
+    data->setHtml(html);
+    deliver(editor(), data, "paste");
+    QCOMPARE(editor()->toPlainText(), after);
+    // The cursor stands after what was pasted, and the editor shows it.
+    const QString pasted = markerlist::html_to_text(html);
+    QCOMPARE(editor()->textCursor().position(),
+             int((selection_start >= 0 ? selection_start : typed.size()) + pasted.size()));
+    QVERIFY(editor()->viewport()->rect().contains(editor()->cursorRect()));
+
+    QTest::keySequence(editor(), QKeySequence::Undo);
+    QCOMPARE(editor()->toPlainText(), typed);
 }
 
 QTEST_MAIN(TestNotesEditor)

@@ -180,6 +180,8 @@ private slots:
     void saves_into_a_folder_with_a_non_ascii_name();
     void file_held_open_by_another_program_stays_as_it_was();
     void notes_pasted_from_an_email_as_html();
+    void hostile_html_is_pasted_and_its_note_saved_data();
+    void hostile_html_is_pasted_and_its_note_saved();
     void huge_paste_gives_every_marker();
     void fields_are_named_by_their_labels();
     void keyboard_goes_down_the_form_and_presses_the_button();
@@ -514,6 +516,53 @@ void TestWindow::notes_pasted_from_an_email_as_html()
                                   + stamp + "_Notes\t01:05:00:12\tV1\twhite\tGrade warmer\t1\n"
                                   + stamp + "_Notes\t01:06:00:00\tV1\twhite\tFix sound\t1")
                                      .toUtf8()));
+}
+
+void TestWindow::hostile_html_is_pasted_and_its_note_saved_data()
+{
+    QTest::addColumn<QString>("html");
+
+    // What froze the window when Qt's rich text read and laid out the HTML:
+    // nested tables double its cost with every level, a wide cell costs by
+    // the row.
+    const QString note = "<p>01:00:00:00 | the note</p>";
+    const auto nested = [](const QString &open, const QString &close, int levels) {
+        return open.repeated(levels) + "<p>01:00:00:00 | the note</p>" + close.repeated(levels);
+    };
+    QTest::newRow("tables nested 30 deep") << nested("<table><tr><td>", "</td></tr></table>", 30);
+    QTest::newRow("tables nested 1,000 deep, never closed")
+        << QString("<table><tr><td>").repeated(1000) + note;
+    QTest::newRow("200 rows of a cell 50,000 columns wide") << "<table>"
+            + QString("<tr><td colspan=\"50000\"></td></tr>").repeated(200) + "</table>" + note;
+    QTest::newRow("10,000 rows spanning 50,000 columns and rows") << "<table>"
+            + QString("<tr><td colspan=\"50000\" rowspan=\"50000\">&nbsp;</td></tr>")
+                  .repeated(10000)
+            + "</table>" + note;
+    QTest::newRow("divs, lists and quotes nested 100,000 deep")
+        << nested("<div><ul><li><blockquote>", "</blockquote></li></ul></div>", 100000);
+    QTest::newRow("huge sizes and indents")
+        << "<div style=\"font-size:2147483647px;text-indent:-99999999in;padding-left:1e300px\">"
+           "<font size=\"99999\"><h1 style=\"letter-spacing:999999em\">"
+            + note + "</h1></font></div>";
+}
+
+void TestWindow::hostile_html_is_pasted_and_its_note_saved()
+{
+    QFETCH(QString, html);
+
+    // Nothing but HTML, as some programs put it on the clipboard.
+    auto *mime = new QMimeData;
+    mime->setHtml(html);
+    QApplication::clipboard()->setMimeData(mime);
+    auto *notes = field<QTextEdit>("text_input");
+    notes->setFocus();
+    QTest::keySequence(notes, QKeySequence::Paste);
+    QVERIFY(notes->toPlainText().contains("01:00:00:00 | the note"));
+
+    const QString path = QDir::current().filePath("avid_marker_list.txt");
+    QCOMPARE(press_generate({choose({}), press(QMessageBox::Ok)}).value(1), saved_to(path));
+    QCOMPARE(read_all(path),
+             (today_stamp() + "_Notes\t01:00:00:00\tV1\twhite\tthe note\t1").toUtf8());
 }
 
 void TestWindow::fields_are_named_by_their_labels()
