@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up what is missing, then, all headless: builds, checks and installs the
-# Debian package, fuzzes the conversion for a minute, runs the test suite under
+# Debian package, fuzzes the conversion and the paste for a minute each, runs the test suite under
 # AddressSanitizer and UBSan, does the whole Windows part (scripts/windows.sh:
 # cross-build, every test under Wine, installer and ZIP), builds Palvrin's
 # files twice and compares them (scripts/check_reproducible.sh), and runs the
@@ -19,18 +19,33 @@ if ! packaging/check_package.sh >build/package-check.log 2>&1; then
 fi
 grep -E '^ (Package|Version|Depends|Recommends|Section|Maintainer):|^lintian: |^The installed|: valid CycloneDX' build/package-check.log
 
-echo "== Fuzzing the conversion (60 s)"
 cmake --preset fuzz
 cmake --build --preset fuzz
-mkdir -p build/fuzz/corpus
-# New inputs go to build/fuzz/corpus; fuzz/corpus holds the seeds and stays as it is.
-if ! build/fuzz/fuzz/fuzz_markerlist -max_total_time=60 -timeout=10 -print_final_stats=1 \
-    -artifact_prefix=build/fuzz/ build/fuzz/corpus fuzz/corpus >build/fuzz/fuzz.log 2>&1; then
-    tail -n 60 build/fuzz/fuzz.log
-    echo "Fuzzing found a failure; the input is in build/fuzz/ (crash-*)." >&2
-    exit 1
-fi
-tail -n 6 build/fuzz/fuzz.log
+# Runs a fuzzer for a minute; a slow input (over 2 s) fails the run as a
+# crash does. New inputs go to build/fuzz/<name>-corpus; the seeds stay as
+# they are.
+fuzz() {
+    local name=$1
+    shift
+    mkdir -p "build/fuzz/$name-corpus"
+    if ! LSAN_OPTIONS=suppressions=fuzz/lsan.supp "build/fuzz/fuzz/fuzz_$name" -max_total_time=60 \
+        -timeout=2 -print_final_stats=1 -artifact_prefix="build/fuzz/$name-" \
+        "build/fuzz/$name-corpus" "$@" >"build/fuzz/$name.log" 2>&1; then
+        tail -n 60 "build/fuzz/$name.log"
+        echo "Fuzzing found a failure; the input is in build/fuzz/ ($name-crash-*, $name-timeout-*)." >&2
+        exit 1
+    fi
+    tail -n 6 "build/fuzz/$name.log"
+}
+echo "== Fuzzing the conversion (60 s)"
+fuzz markerlist fuzz/corpus
+echo "== Fuzzing the paste into the notes editor (60 s)"
+# Seeded with hostile HTML and with the mail clients' HTML, marked as HTML.
+rm -rf build/fuzz/paste-seeds && mkdir -p build/fuzz/paste-seeds
+for sample in tests/mail/*.html; do
+    { printf '\002'; cat "$sample"; } >"build/fuzz/paste-seeds/$(basename "$sample" .html)"
+done
+fuzz paste fuzz/paste_corpus build/fuzz/paste-seeds
 
 echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset sanitize

@@ -50,6 +50,8 @@ done
 python3 packaging/sbom.py check build/windows/palvrin-windows.cdx.json --zip "build/windows/palvrin-$version-win64.zip"
 
 echo "== Tests under Wine"
+# A display for the test that pastes through Windows' own clipboard.
+source scripts/virtual_display.sh
 ctest --preset windows
 
 echo "== Installer and portable ZIP"

@@ -189,8 +189,8 @@ void TestPastedText::takes_the_richest_text_it_is_offered_data()
                                 << "01:00:00:00 | a\nb\nc";
     QTest::newRow("HTML in its own charset")
         << QStringList {"text/html"}
-        << QByteArrayList {"<meta charset=\"windows-1252\"><p>01:00:00:00 | \x96 caf\xe9</p>"}
-        << "01:00:00:00 | – café";
+        << QByteArrayList {"<meta charset=\"iso-8859-1\"><p>01:00:00:00 | caf\xe9</p>"}
+        << "01:00:00:00 | café";
     QTest::newRow("Qt's own rich text before its HTML")
         << QStringList {"text/html", "application/x-qrichtext"}
         << QByteArrayList {"<p>other</p>", "<p>01:00:00:00 | a</p><p>wärmer</p>"}

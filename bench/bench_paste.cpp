@@ -1,0 +1,285 @@
+// Times a paste into the real window, and the memory it takes, for hostile
+// HTML, for large real mail HTML and for plain text of as many bytes; and a
+// plain-text paste against setPlainText of the same text. Each measurement
+// runs in a process of its own, so that none inherits another's memory.
+//
+//   bench_paste                  all of them, as a table
+//   bench_paste CASE HOW         one: HOW is html, plain (plain text of as
+//                                many bytes as CASE's HTML) or set
+//                                (setPlainText of that plain text)
+#include "palvrin.h"
+#include "realistic_notes.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMimeData>
+#include <QProcess>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+
+namespace {
+
+// A field of /proc/self/status in kB, such as VmRSS or VmHWM.
+long status_kb(const char *field)
+{
+    std::FILE *status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    const std::size_t field_length = std::strlen(field);
+    long kb = -1;
+    char line[256];
+    while (kb < 0 && std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, field, field_length) == 0 && line[field_length] == ':')
+            kb = std::strtol(line + field_length + 1, nullptr, 10);
+    }
+    std::fclose(status);
+    return kb;
+}
+
+// Starts the peak (VmHWM) afresh at the current size.
+bool reset_peak()
+{
+    std::FILE *clear_refs = std::fopen("/proc/self/clear_refs", "w");
+    if (!clear_refs)
+        return false;
+    const bool written = std::fputs("5", clear_refs) >= 0;
+    return std::fclose(clear_refs) == 0 && written;
+}
+
+// The five mail clients' HTML of tests/mail, each with its notes, one after
+// another until the size is reached.
+QByteArray mail_html(qsizetype bytes)
+{
+    QByteArrayList samples;
+    for (const QString &file : QDir(QStringLiteral(":/mail")).entryList(QDir::Files)) {
+        QFile sample(QStringLiteral(":/mail/") + file);
+        if (sample.open(QIODevice::ReadOnly))
+            samples << sample.readAll();
+    }
+    QByteArray html;
+    for (qsizetype i = 0; html.size() < bytes && !samples.isEmpty(); ++i)
+        html += samples[i % samples.size()];
+    return html;
+}
+
+const QByteArray note = "<p>01:00:00:00 | the note</p>";
+
+const std::map<QString, std::function<QByteArray()>> &cases()
+{
+    static const std::map<QString, std::function<QByteArray()>> all = {
+        {QStringLiteral("tables-1000"),
+         [] {
+             return QByteArray("<table><tr><td>").repeated(1000) + note;
+         }},
+        {QStringLiteral("tables-100000"),
+         [] {
+             return QByteArray("<table><tr><td>").repeated(100000) + note;
+         }},
+        {QStringLiteral("spans-10000"),
+         [] {
+             return "<table>"
+                 + QByteArray("<tr><td colspan=\"50000\" rowspan=\"50000\">x</td></tr>")
+                       .repeated(10000)
+                 + "</table>" + note;
+         }},
+        {QStringLiteral("spans-100000"),
+         [] {
+             return "<table>"
+                 + QByteArray("<tr><td colspan=\"50000\" rowspan=\"50000\">x</td></tr>")
+                       .repeated(100000)
+                 + "</table>" + note;
+         }},
+        {QStringLiteral("blocks-100000"),
+         [] {
+             return QByteArray("<div><ul><li><blockquote>").repeated(100000) + note
+                 + QByteArray("</blockquote></li></ul></div>").repeated(100000);
+         }},
+        {QStringLiteral("blocks-10000"),
+         [] {
+             return QByteArray("<div><ul><li><blockquote>").repeated(10000) + note
+                 + QByteArray("</blockquote></li></ul></div>").repeated(10000);
+         }},
+        {QStringLiteral("mail-1MB"),
+         [] {
+             return mail_html(1'000'000);
+         }},
+        {QStringLiteral("mail-10MB"),
+         [] {
+             return mail_html(10'000'000);
+         }},
+        {QStringLiteral("lines-100000"),
+         [] {
+             return realistic_notes(100'000).toUtf8();
+         }},
+        {QStringLiteral("lines-200000"),
+         [] {
+             return realistic_notes(200'000).toUtf8();
+         }},
+    };
+    return all;
+}
+
+// Review notes of at most as many UTF-8 bytes, cut at a line's end.
+QString plain_notes(qsizetype bytes)
+{
+    const QString notes = realistic_notes(int(bytes / 60 + 1));
+    qsizetype utf8_bytes = 0;
+    qsizetype cut = 0;
+    for (qsizetype at = 0; at < notes.size(); ++at) {
+        const char16_t c = notes[at].unicode();
+        utf8_bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : QChar::isSurrogate(c) ? 2 : 3;
+        if (utf8_bytes > bytes)
+            break;
+        if (c == u'\n')
+            cut = at;
+    }
+    return notes.left(utf8_bytes > bytes ? cut : notes.size());
+}
+
+// One measurement, in this process: prints bytes, milliseconds until the
+// window answers, the longest the window is then held in the following
+// second, and the peak memory growth in MB.
+int measure(const QString &name, const QString &how, int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    Palvrin window;
+    window.resize(800, 600);
+    window.show();
+    QCoreApplication::processEvents();
+    auto *editor = window.findChild<QTextEdit *>(QStringLiteral("text_input"));
+    const auto found = cases().find(name);
+    if (!editor || found == cases().end())
+        return 2;
+
+    const QByteArray input = found->second();
+    const bool is_html = how == QLatin1String("html");
+    const QString plain = is_html                  ? QString()
+        : name.startsWith(QLatin1String("lines-")) ? QString::fromUtf8(input)
+                                                   : plain_notes(input.size());
+    auto *data = new QMimeData;
+    if (is_html)
+        data->setHtml(QString::fromUtf8(input));
+    else
+        data->setText(plain);
+    QApplication::clipboard()->setMimeData(data);
+    editor->setFocus();
+    QCoreApplication::processEvents();
+
+    if (!reset_peak())
+        return 3;
+    const long before_kb = status_kb("VmRSS");
+    QElapsedTimer clock;
+    clock.start();
+    if (how == QLatin1String("set"))
+        editor->setPlainText(plain);
+    else
+        editor->paste(); // what Ctrl+V and the context menu do
+    // The window answers once it has handled what the paste queued and drawn
+    // what it shows.
+    QCoreApplication::processEvents();
+    window.repaint();
+    const qint64 answered_ms = clock.elapsed();
+
+    // Then, in the next second, the longest the window is held: slices of
+    // Qt's lazy layout, or anything the paste left for later.
+    qint64 longest_hold_ms = 0;
+    qint64 last = clock.elapsed();
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest_hold_ms = std::max(longest_hold_ms, now - last);
+        last = now;
+    });
+    tick.start(1);
+    QElapsedTimer watching;
+    watching.start();
+    while (watching.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const long peak_kb = status_kb("VmHWM");
+
+    std::printf("%lld %lld %lld %.1f %lld\n", static_cast<long long>(input.size()),
+                static_cast<long long>(answered_ms), static_cast<long long>(longest_hold_ms),
+                double(peak_kb - before_kb) / 1000,
+                static_cast<long long>(editor->document()->blockCount()));
+    return 0;
+}
+
+struct Figures
+{
+    long long bytes = 0;
+    long long answered_ms = 0;
+    long long longest_hold_ms = 0;
+    double peak_mb = 0;
+    long long lines = 0;
+};
+
+Figures run(const QString &program, const QString &name, const QString &how)
+{
+    QProcess child;
+    child.start(program, {name, how});
+    child.waitForFinished(-1);
+    Figures figures;
+    const QList<QByteArray> fields = child.readAllStandardOutput().simplified().split(' ');
+    if (child.exitCode() != 0 || fields.size() != 5) {
+        std::fprintf(stderr, "%s %s failed\n", qPrintable(name), qPrintable(how));
+        return figures;
+    }
+    figures = {fields[0].toLongLong(), fields[1].toLongLong(), fields[2].toLongLong(),
+               fields[3].toDouble(), fields[4].toLongLong()};
+    return figures;
+}
+
+QString seconds(long long ms)
+{
+    return QString::number(double(ms) / 1000, 'f', ms < 100 ? 3 : 2) + QStringLiteral(" s");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3)
+        return measure(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]), argc,
+                       argv);
+
+    QCoreApplication application(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each row as soon as it is measured
+    const QString program = QCoreApplication::applicationFilePath();
+    std::printf(
+        "| paste | bytes | lines | window answers | longest hold after | peak memory "
+        "| plain text, as many bytes: answers | its peak memory | time / plain | memory / plain |\n"
+        "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (const char *name : {"tables-1000", "tables-100000", "spans-10000", "spans-100000",
+                             "blocks-10000", "blocks-100000", "mail-1MB", "mail-10MB"}) {
+        const Figures html = run(program, QString::fromLatin1(name), QStringLiteral("html"));
+        const Figures plain = run(program, QString::fromLatin1(name), QStringLiteral("plain"));
+        std::printf("| %s | %lld | %lld | %s | %lld ms | %.1f MB | %s | %.1f MB | %.2f | %.2f |\n",
+                    name, html.bytes, html.lines, qPrintable(seconds(html.answered_ms)),
+                    html.longest_hold_ms, html.peak_mb, qPrintable(seconds(plain.answered_ms)),
+                    plain.peak_mb,
+                    double(html.answered_ms) / double(std::max(1LL, plain.answered_ms)),
+                    html.peak_mb / std::max(0.1, plain.peak_mb));
+    }
+    std::printf(
+        "\n| plain text | bytes | paste: window answers | longest hold after | setPlainText: "
+        "window answers | longest hold after | paste / setPlainText |\n"
+        "|---|---:|---:|---:|---:|---:|---:|\n");
+    for (const char *name : {"lines-100000", "lines-200000"}) {
+        const Figures paste = run(program, QString::fromLatin1(name), QStringLiteral("plain"));
+        const Figures set = run(program, QString::fromLatin1(name), QStringLiteral("set"));
+        std::printf("| %s | %lld | %s | %lld ms | %s | %lld ms | %.2f |\n", name, paste.bytes,
+                    qPrintable(seconds(paste.answered_ms)), paste.longest_hold_ms,
+                    qPrintable(seconds(set.answered_ms)), set.longest_hold_ms,
+                    double(paste.answered_ms) / double(std::max(1LL, set.answered_ms)));
+    }
+    return 0;
+}
