@@ -1,7 +1,8 @@
 // Times a paste into the real window, and the memory it takes, for hostile
 // HTML, for large real mail HTML and for plain text of as many bytes; and a
 // plain-text paste against setPlainText of the same text. Each measurement
-// runs in a process of its own, so that none inherits another's memory.
+// runs in a process of its own, so that none inherits another's memory, and
+// five times; the table gives the run of the median time.
 //
 //   bench_paste                  all of them, as a table
 //   bench_paste CASE HOW         one: HOW is html, plain (plain text of as
@@ -20,9 +21,12 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -42,6 +46,15 @@ long status_kb(const char *field)
     }
     std::fclose(status);
     return kb;
+}
+
+// The processor time this process has had, which a shared machine's other
+// work does not stretch as it stretches the time on the clock.
+qint64 processor_ms()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
 
 // Starts the peak (VmHWM) afresh at the current size.
@@ -144,8 +157,8 @@ QString plain_notes(qsizetype bytes)
     return notes.left(utf8_bytes > bytes ? cut : notes.size());
 }
 
-// One measurement, in this process: prints bytes, milliseconds until the
-// window answers, the longest the window is then held in the following
+// One measurement, in this process: prints bytes, the processor time in ms
+// until the window answers, the longest the window is then held in the following
 // second, and the peak memory growth in MB.
 int measure(const QString &name, const QString &how, int argc, char **argv)
 {
@@ -177,6 +190,7 @@ int measure(const QString &name, const QString &how, int argc, char **argv)
     if (!reset_peak())
         return 3;
     const long before_kb = status_kb("VmRSS");
+    const qint64 processor_start = processor_ms();
     QElapsedTimer clock;
     clock.start();
     if (how == QLatin1String("set"))
@@ -187,7 +201,7 @@ int measure(const QString &name, const QString &how, int argc, char **argv)
     // what it shows.
     QCoreApplication::processEvents();
     window.repaint();
-    const qint64 answered_ms = clock.elapsed();
+    const qint64 answered_ms = processor_ms() - processor_start;
 
     // Then, in the next second, the longest the window is held: slices of
     // Qt's lazy layout, or anything the paste left for later.
@@ -222,7 +236,7 @@ struct Figures
     long long lines = 0;
 };
 
-Figures run(const QString &program, const QString &name, const QString &how)
+Figures run_once(const QString &program, const QString &name, const QString &how)
 {
     QProcess child;
     child.start(program, {name, how});
@@ -236,6 +250,18 @@ Figures run(const QString &program, const QString &name, const QString &how)
     figures = {fields[0].toLongLong(), fields[1].toLongLong(), fields[2].toLongLong(),
                fields[3].toDouble(), fields[4].toLongLong()};
     return figures;
+}
+
+// The run with the median time of five: on a shared machine the same paste
+// takes up to half as long again from one run to the next.
+Figures run(const QString &program, const QString &name, const QString &how)
+{
+    Figures runs[5];
+    for (Figures &figures : runs)
+        figures = run_once(program, name, how);
+    std::sort(std::begin(runs), std::end(runs),
+              [](const Figures &a, const Figures &b) { return a.answered_ms < b.answered_ms; });
+    return runs[2];
 }
 
 QString seconds(long long ms)
@@ -255,7 +281,7 @@ int main(int argc, char **argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // each row as soon as it is measured
     const QString program = QCoreApplication::applicationFilePath();
     std::printf(
-        "| paste | bytes | lines | window answers | longest hold after | peak memory "
+        "| paste | bytes | lines | until the window answers | longest hold after | peak memory "
         "| plain text, as many bytes: answers | its peak memory | time / plain | memory / plain |\n"
         "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const char *name : {"tables-1000", "tables-100000", "spans-10000", "spans-100000",

@@ -133,7 +133,7 @@ Element element_named(QStringView name)
         const char *name;
         Element element;
     };
-    static constexpr Entry elements[] = {
+    static constexpr Entry elements[] = {// sorted by name
         {"address", Element::Block},
         {"article", Element::Block},
         {"aside", Element::Block},
@@ -208,11 +208,11 @@ Element element_named(QStringView name)
             return Element::Other;
         lower[i] = char(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
     }
-    for (const Entry &entry : elements) {
-        if (std::strcmp(entry.name, lower) == 0)
-            return entry.element;
-    }
-    return Element::Other;
+    const auto *found = std::lower_bound(
+        std::begin(elements), std::end(elements), lower,
+        [](const Entry &entry, const char *wanted) { return std::strcmp(entry.name, wanted) < 0; });
+    return found != std::end(elements) && std::strcmp(found->name, lower) == 0 ? found->element
+                                                                                 : Element::Other;
 }
 
 // Word marks the bullet or number it writes before a list item, and the
