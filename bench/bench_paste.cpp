@@ -9,6 +9,7 @@
 //                                many bytes as CASE's HTML) or set
 //                                (setPlainText of that plain text)
 #include "palvrin.h"
+#include "process_memory.h"
 #include "realistic_notes.h"
 
 #include <QApplication>
@@ -23,30 +24,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <functional>
 #include <iterator>
 #include <map>
 
 namespace {
-
-// A field of /proc/self/status in kB, such as VmRSS or VmHWM.
-long status_kb(const char *field)
-{
-    std::FILE *status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return -1;
-    const std::size_t field_length = std::strlen(field);
-    long kb = -1;
-    char line[256];
-    while (kb < 0 && std::fgets(line, sizeof line, status)) {
-        if (std::strncmp(line, field, field_length) == 0 && line[field_length] == ':')
-            kb = std::strtol(line + field_length + 1, nullptr, 10);
-    }
-    std::fclose(status);
-    return kb;
-}
 
 // The processor time this process has had, which a shared machine's other
 // work does not stretch as it stretches the time on the clock.
@@ -55,16 +38,6 @@ qint64 processor_ms()
     timespec now {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
-}
-
-// Starts the peak (VmHWM) afresh at the current size.
-bool reset_peak()
-{
-    std::FILE *clear_refs = std::fopen("/proc/self/clear_refs", "w");
-    if (!clear_refs)
-        return false;
-    const bool written = std::fputs("5", clear_refs) >= 0;
-    return std::fclose(clear_refs) == 0 && written;
 }
 
 // The five mail clients' HTML of tests/mail, each with its notes, one after

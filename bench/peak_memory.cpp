@@ -1,44 +1,12 @@
 // Reports the peak memory of converting and writing 1,000,000 lines of
 // realistic notes, against the size of the notes text in memory (UTF-16).
 #include "markerlist.h"
+#include "process_memory.h"
 #include "realistic_notes.h"
 
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
-namespace {
-
-// A field of /proc/self/status in kB, such as VmRSS or VmHWM.
-long status_kb(const char *field)
-{
-    std::FILE *status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return -1;
-    const std::size_t field_length = std::strlen(field);
-    long kb = -1;
-    char line[256];
-    while (kb < 0 && std::fgets(line, sizeof line, status)) {
-        if (std::strncmp(line, field, field_length) == 0 && line[field_length] == ':')
-            kb = std::strtol(line + field_length + 1, nullptr, 10);
-    }
-    std::fclose(status);
-    return kb;
-}
-
-// Starts the peak (VmHWM) afresh at the current size.
-bool reset_peak()
-{
-    std::FILE *clear_refs = std::fopen("/proc/self/clear_refs", "w");
-    if (!clear_refs)
-        return false;
-    const bool written = std::fputs("5", clear_refs) >= 0;
-    return std::fclose(clear_refs) == 0 && written;
-}
-
-} // namespace
 
 int main()
 {

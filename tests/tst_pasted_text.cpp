@@ -8,21 +8,18 @@ class TestPastedText : public QObject
     Q_OBJECT
 
 private slots:
-    void reads_lines_as_a_mail_client_shows_them_data();
-    void reads_lines_as_a_mail_client_shows_them();
-    void reads_character_references_data();
-    void reads_character_references();
-    void hostile_html_gives_its_text_data();
-    void hostile_html_gives_its_text();
+    void reads_html_as_a_mail_client_shows_it_data();
+    void reads_html_as_a_mail_client_shows_it();
     void takes_the_richest_text_it_is_offered_data();
     void takes_the_richest_text_it_is_offered();
 };
 
-void TestPastedText::reads_lines_as_a_mail_client_shows_them_data()
+void TestPastedText::reads_html_as_a_mail_client_shows_it_data()
 {
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("text");
 
+    // Lines
     QTest::newRow("each paragraph and div a line")
         << "<p>Hi all,</p><p>01:00:00:00 | a</p><div>01:00:01:00 | b</div>"
         << "Hi all,\n01:00:00:00 | a\n01:00:01:00 | b";
@@ -97,20 +94,8 @@ void TestPastedText::reads_lines_as_a_mail_client_shows_them_data()
         << "01:00:00:00 & <b>\nx";
     QTest::newRow("empty") << ""
                            << "";
-}
 
-void TestPastedText::reads_lines_as_a_mail_client_shows_them()
-{
-    QFETCH(QString, html);
-    QFETCH(QString, text);
-    QCOMPARE(markerlist::html_to_text(html), text);
-}
-
-void TestPastedText::reads_character_references_data()
-{
-    QTest::addColumn<QString>("html");
-    QTest::addColumn<QString>("text");
-
+    // Character references
     QTest::newRow("named") << "&lt;&gt;&amp;&quot;&apos;&eacute;&ndash;&hellip;&AMP;"
                            << "<>&\"'é–…&";
     QTest::newRow("numeric") << "&#65;&#x42;&#X43;&#8211;&#x1F3AC;"
@@ -126,20 +111,8 @@ void TestPastedText::reads_character_references_data()
     QTest::newRow("a referenced space collapses, a newline in <pre> ends a line")
         << "a&#32;&#32;&#x9;b<pre>c&#10;d</pre>"
         << "a b\nc\nd";
-}
 
-void TestPastedText::reads_character_references()
-{
-    QFETCH(QString, html);
-    QFETCH(QString, text);
-    QCOMPARE(markerlist::html_to_text(html), text);
-}
-
-void TestPastedText::hostile_html_gives_its_text_data()
-{
-    QTest::addColumn<QString>("html");
-    QTest::addColumn<QString>("text");
-
+    // Hostile HTML
     const QString note = "01:00:00:00 | a";
     // A reader that recurses on the nesting runs out of stack here.
     QTest::newRow("tables nested 100,000 deep")
@@ -166,7 +139,7 @@ void TestPastedText::hostile_html_gives_its_text_data()
         << QString("<span style='mso-list:Ignore'>·").repeated(100000) + "<p>" + note << note;
 }
 
-void TestPastedText::hostile_html_gives_its_text()
+void TestPastedText::reads_html_as_a_mail_client_shows_it()
 {
     QFETCH(QString, html);
     QFETCH(QString, text);

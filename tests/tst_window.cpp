@@ -130,14 +130,19 @@ QByteArray read_all(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
-// Pastes plain text into the editor through the clipboard, as Ctrl+V does.
-void paste(QTextEdit *editor, const QString &text)
+// Pastes the data into the editor through the clipboard, as Ctrl+V does.
+void paste(QTextEdit *editor, QMimeData *data)
 {
-    auto *mime = new QMimeData;
-    mime->setText(text);
-    QApplication::clipboard()->setMimeData(mime);
+    QApplication::clipboard()->setMimeData(data);
     editor->setFocus();
     QTest::keySequence(editor, QKeySequence::Paste);
+}
+
+void paste(QTextEdit *editor, const QString &text)
+{
+    auto *data = new QMimeData;
+    data->setText(text);
+    paste(editor, data);
 }
 
 QString today_stamp()
@@ -502,10 +507,8 @@ void TestWindow::notes_pasted_from_an_email_as_html()
                   "<div>01:05:00:12 |&nbsp;<b>Grade</b> warmer<br>01:06:00:00&nbsp;| "
                   "<i>Fix&nbsp;sound</i></div>"
                   "<p>Thanks</p></body></html>");
-    QApplication::clipboard()->setMimeData(mime);
     auto *notes = field<QTextEdit>("text_input");
-    notes->setFocus();
-    QTest::keySequence(notes, QKeySequence::Paste);
+    paste(notes, mime);
     QVERIFY(notes->toPlainText().contains("Trim the head"));
 
     const QString path = QDir::current().filePath("avid_marker_list.txt");
@@ -553,10 +556,8 @@ void TestWindow::hostile_html_is_pasted_and_its_note_saved()
     // Nothing but HTML, as some programs put it on the clipboard.
     auto *mime = new QMimeData;
     mime->setHtml(html);
-    QApplication::clipboard()->setMimeData(mime);
     auto *notes = field<QTextEdit>("text_input");
-    notes->setFocus();
-    QTest::keySequence(notes, QKeySequence::Paste);
+    paste(notes, mime);
     QVERIFY(notes->toPlainText().contains("01:00:00:00 | the note"));
 
     const QString path = QDir::current().filePath("avid_marker_list.txt");
