@@ -49,6 +49,17 @@ void TestPastedText::reads_html_as_a_mail_client_shows_it_data()
     QTest::newRow("preformatted text keeps its spaces and lines")
         << "<pre>\n01:00:00:00 |   a\r\n\n\t01:00:01:00 | b\rc</pre>d"
         << "01:00:00:00 |   a\n\n\t01:00:01:00 | b\nc\nd";
+    QTest::newRow("white-space in a style keeps spaces and lines as <pre> does")
+        << "<span style=\"color: red; white-space: pre-wrap\">01:00:00:00 |  a    b\nc</span>"
+           " d  e"
+        << "01:00:00:00 |  a    b\nc d e";
+    QTest::newRow("pre-line keeps lines, not spaces")
+        << "<div style='white-space:pre-line'>a   b\nc</div>"
+        << "a b\nc";
+    QTest::newRow("an inner white-space wins, and each ends with its element")
+        << "<div style='white-space:PRE !important'>a  <span style=\"white-space:normal\">b  c"
+           "</span>  d</div>e  f<img style='white-space:pre'>g  h"
+        << "a  b c  d\ne fg h";
     QTest::newRow("style, script, title, comments and the head show nothing")
         << "<html><head><title>t</title><style>p{}</style><meta charset=utf-8></head>"
            "<body><!-- x --><script>if (a<b) x='</div>';</script>01:00:00:00 | a"
@@ -135,6 +146,9 @@ void TestPastedText::reads_html_as_a_mail_client_shows_it_data()
         << note;
     QTest::newRow("100,000 unended scripts and attributes")
         << note + QString("<p><script>x<p a=\"b").repeated(100000) << note;
+    QTest::newRow("100,000 elements that keep white space, never closed")
+        << QString("<b style='white-space:pre'> ").repeated(100000) + note
+        << QString(" ").repeated(100000) + note;
     QTest::newRow("100,000 list marker spans, each left open")
         << QString("<span style='mso-list:Ignore'>·").repeated(100000) + "<p>" + note << note;
 }

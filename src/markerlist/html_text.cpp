@@ -2,9 +2,11 @@
 #include "pasted_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 namespace markerlist {
 namespace {
@@ -116,6 +118,7 @@ private:
 
 enum class Element {
     Other, // inline or unknown: only its text counts
+    Void, // never has content or an end tag: <img>, <meta>...
     Block, // starts and ends a line
     Break, // <br>
     Preformatted, // <pre>, <listing>
@@ -126,93 +129,110 @@ enum class Element {
     PlainText, // everything after it is text
 };
 
-Element element_named(QStringView name)
+// A tag name in lower case, for names of at most 15 ASCII characters: longer
+// ones name nothing that matters here.
+using LowerName = std::array<char, 16>;
+
+bool lower_name_of(QStringView name, LowerName *lower)
+{
+    *lower = {};
+    if (name.size() >= qsizetype(lower->size()))
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c >= 0x80)
+            return false;
+        (*lower)[std::size_t(i)] = char(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
+    }
+    return true;
+}
+
+Element element_named(const LowerName &name)
 {
     struct Entry
     {
         const char *name;
         Element element;
     };
-    static constexpr Entry elements[] = {// sorted by name
-        {"address", Element::Block},
-        {"article", Element::Block},
-        {"aside", Element::Block},
-        {"blockquote", Element::Block},
-        {"body", Element::Block},
-        {"br", Element::Break},
-        {"caption", Element::Block},
-        {"center", Element::Block},
-        {"dd", Element::Block},
-        {"details", Element::Block},
-        {"dialog", Element::Block},
-        {"dir", Element::Block},
-        {"div", Element::Block},
-        {"dl", Element::Block},
-        {"dt", Element::Block},
-        {"fieldset", Element::Block},
-        {"figcaption", Element::Block},
-        {"figure", Element::Block},
-        {"footer", Element::Block},
-        {"form", Element::Block},
-        {"frameset", Element::Block},
-        {"h1", Element::Block},
-        {"h2", Element::Block},
-        {"h3", Element::Block},
-        {"h4", Element::Block},
-        {"h5", Element::Block},
-        {"h6", Element::Block},
-        {"header", Element::Block},
-        {"hgroup", Element::Block},
-        {"hr", Element::Block},
-        {"html", Element::Block},
-        {"iframe", Element::Hidden},
-        {"legend", Element::Block},
-        {"li", Element::Block},
-        {"listing", Element::Preformatted},
-        {"main", Element::Block},
-        {"menu", Element::Block},
-        {"nav", Element::Block},
-        {"noembed", Element::Hidden},
-        {"noframes", Element::Hidden},
-        {"ol", Element::Block},
-        {"optgroup", Element::Block},
-        {"option", Element::Block},
-        {"p", Element::Block},
-        {"plaintext", Element::PlainText},
-        {"pre", Element::Preformatted},
-        {"script", Element::Hidden},
-        {"section", Element::Block},
-        {"span", Element::Span},
-        {"style", Element::Hidden},
-        {"summary", Element::Block},
-        {"table", Element::Block},
-        {"tbody", Element::Block},
-        {"td", Element::Block},
-        {"template", Element::Hidden},
-        {"textarea", Element::EscapableRawText},
-        {"tfoot", Element::Block},
-        {"th", Element::Block},
-        {"thead", Element::Block},
-        {"title", Element::Hidden},
-        {"tr", Element::Block},
-        {"ul", Element::Block},
+    static constexpr Entry elements[] = {
+        // sorted by name
+        {"address", Element::Block},    {"area", Element::Void},
+        {"article", Element::Block},    {"aside", Element::Block},
+        {"base", Element::Void},        {"blockquote", Element::Block},
+        {"body", Element::Block},       {"br", Element::Break},
+        {"caption", Element::Block},    {"center", Element::Block},
+        {"col", Element::Void},         {"dd", Element::Block},
+        {"details", Element::Block},    {"dialog", Element::Block},
+        {"dir", Element::Block},        {"div", Element::Block},
+        {"dl", Element::Block},         {"dt", Element::Block},
+        {"embed", Element::Void},       {"fieldset", Element::Block},
+        {"figcaption", Element::Block}, {"figure", Element::Block},
+        {"footer", Element::Block},     {"form", Element::Block},
+        {"frameset", Element::Block},   {"h1", Element::Block},
+        {"h2", Element::Block},         {"h3", Element::Block},
+        {"h4", Element::Block},         {"h5", Element::Block},
+        {"h6", Element::Block},         {"header", Element::Block},
+        {"hgroup", Element::Block},     {"hr", Element::Block},
+        {"html", Element::Block},       {"iframe", Element::Hidden},
+        {"img", Element::Void},         {"input", Element::Void},
+        {"legend", Element::Block},     {"li", Element::Block},
+        {"link", Element::Void},        {"listing", Element::Preformatted},
+        {"main", Element::Block},       {"menu", Element::Block},
+        {"meta", Element::Void},        {"nav", Element::Block},
+        {"noembed", Element::Hidden},   {"noframes", Element::Hidden},
+        {"ol", Element::Block},         {"optgroup", Element::Block},
+        {"option", Element::Block},     {"p", Element::Block},
+        {"param", Element::Void},       {"plaintext", Element::PlainText},
+        {"pre", Element::Preformatted}, {"script", Element::Hidden},
+        {"section", Element::Block},    {"source", Element::Void},
+        {"span", Element::Span},        {"style", Element::Hidden},
+        {"summary", Element::Block},    {"table", Element::Block},
+        {"tbody", Element::Block},      {"td", Element::Block},
+        {"template", Element::Hidden},  {"textarea", Element::EscapableRawText},
+        {"tfoot", Element::Block},      {"th", Element::Block},
+        {"thead", Element::Block},      {"title", Element::Hidden},
+        {"tr", Element::Block},         {"track", Element::Void},
+        {"ul", Element::Block},         {"wbr", Element::Void},
         {"xmp", Element::RawText},
     };
-    constexpr qsizetype longest = 10;
-    if (name.size() > longest)
-        return Element::Other;
-    char lower[longest + 1] = {};
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t c = name[i].unicode();
-        if (c >= 0x80)
-            return Element::Other;
-        lower[i] = char(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
-    }
+    const char *lower = name.data();
     const auto *found = std::lower_bound(
         std::begin(elements), std::end(elements), lower,
         [](const Entry &entry, const char *wanted) { return std::strcmp(entry.name, wanted) < 0; });
     return found != std::end(elements) && std::strcmp(found->name, lower) == 0 ? found->element
-                                                                                 : Element::Other;
+                                                                               : Element::Other;
+}
+
+// What an element's style says of its white space.
+enum class WhiteSpace {
+    Unsaid,
+    Collapsed, // normal, nowrap
+    LinesKept, // pre-line: spaces collapse, line ends stay
+    Kept, // pre, pre-wrap, break-spaces: as <pre>
+};
+
+WhiteSpace white_space_of(QStringView style)
+{
+    WhiteSpace said = WhiteSpace::Unsaid;
+    for (QStringView declaration : style.tokenize(u';')) { // the last one counts
+        const qsizetype colon = declaration.indexOf(u':');
+        if (colon < 0
+            || declaration.first(colon).trimmed().compare(u"white-space", Qt::CaseInsensitive) != 0)
+            continue;
+        QStringView value = declaration.sliced(colon + 1).trimmed();
+        if (value.endsWith(u"!important", Qt::CaseInsensitive))
+            value = value.chopped(10).trimmed();
+        const auto is = [value](QStringView keyword) {
+            return value.compare(keyword, Qt::CaseInsensitive) == 0;
+        };
+        if (is(u"pre") || is(u"pre-wrap") || is(u"break-spaces"))
+            said = WhiteSpace::Kept;
+        else if (is(u"pre-line"))
+            said = WhiteSpace::LinesKept;
+        else if (is(u"normal") || is(u"nowrap"))
+            said = WhiteSpace::Collapsed;
+    }
+    return said;
 }
 
 // Word marks the bullet or number it writes before a list item, and the
@@ -365,16 +385,27 @@ private:
         while (at < in.size() && !is_html_space(in[at]) && in[at] != u'/' && in[at] != u'>')
             ++at;
         const QStringView name = in.sliced(name_start, at - name_start);
-        const Element element = element_named(name);
+        LowerName lower;
+        const bool known_length = lower_name_of(name, &lower);
+        const Element element = known_length ? element_named(lower) : Element::Other;
         QStringView style;
-        if (!read_attributes(element == Element::Span && !end_tag ? &style : nullptr)) {
+        if (!read_attributes(end_tag ? nullptr : &style)) {
             at = in.size(); // a tag cut off by the end of the input is no tag
             return;
         }
-        if (end_tag)
+        if (end_tag) {
             close(element);
-        else
-            open(element, name, style);
+            // An element that set how white space goes ends here; browsers
+            // also end it with its parent, which this reader does not follow.
+            if (!white_space_scopes.empty() && white_space_scopes.back().name == lower)
+                white_space_scopes.pop_back();
+            return;
+        }
+        const WhiteSpace said = white_space_of(style);
+        if (said != WhiteSpace::Unsaid && known_length && element != Element::Void
+            && element != Element::Break && name.compare(u"hr", Qt::CaseInsensitive) != 0)
+            white_space_scopes.push_back({lower, said});
+        open(element, name, style);
     }
 
     // Up to and past the tag's '>'; false when the input ends first. Only
@@ -456,6 +487,7 @@ private:
             block_boundary();
             read_preformatted_until(in.size(), false);
             break;
+        case Element::Void:
         case Element::Other:
             break;
         }
@@ -483,6 +515,7 @@ private:
             break;
         case Element::Hidden:
         case Element::PlainText:
+        case Element::Void:
         case Element::Other:
             break;
         }
@@ -589,12 +622,20 @@ private:
         }
     }
 
+    WhiteSpace white_space() const
+    {
+        if (preformatted > 0)
+            return WhiteSpace::Kept;
+        return white_space_scopes.empty() ? WhiteSpace::Collapsed : white_space_scopes.back().mode;
+    }
+
     // A character of the text, as read in the HTML.
     void text(char16_t c)
     {
         if (ignored_spans > 0 || c == 0)
             return;
-        if (preformatted > 0) {
+        const WhiteSpace white = white_space();
+        if (white == WhiteSpace::Kept) {
             const bool first = std::exchange(newline_after_pre, false);
             if (c == u'\n') {
                 if (!first) // the line end that may follow <pre> is not text
@@ -602,6 +643,10 @@ private:
                 return;
             }
             put(c == no_break_space ? u' ' : c);
+            return;
+        }
+        if (c == u'\n' && white == WhiteSpace::LinesKept) {
+            line_break();
             return;
         }
         if (is_html_space(QChar(c))) {
@@ -656,6 +701,12 @@ private:
     int preformatted = 0; // how many <pre> and <listing> are open
     bool newline_after_pre = false;
     int ignored_spans = 0; // inside one of Word's list markers: its depth of spans
+    struct WhiteSpaceScope
+    {
+        LowerName name;
+        WhiteSpace mode;
+    };
+    std::vector<WhiteSpaceScope> white_space_scopes; // the elements that said so, innermost last
     bool done = false;
     Finder comment_end_bang;
     Finder list_marker_end;
