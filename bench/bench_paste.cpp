@@ -35,9 +35,7 @@ namespace {
 // work does not stretch as it stretches the time on the clock.
 qint64 processor_ms()
 {
-    timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+    return qint64(std::clock()) * 1000 / CLOCKS_PER_SEC;
 }
 
 // The five mail clients' HTML of tests/mail, each with its notes, one after
