@@ -13,10 +13,10 @@ namespace markerlist {
 // The text of mail HTML with its lines as a mail client shows them: each
 // paragraph, div, heading, list item, table cell and <br> is a line, and so is
 // each line of a <pre>; white space collapses as in a browser, unless <pre>
-// or a style's white-space keeps it, and a no-break space is a space. Markup, styles, scripts, comments, list markers (Word's
-// too) and anything outside the fragment markers of a clipboard are left out.
-// Never recurses and keeps no element tree, so no nesting or span costs more
-// than the bytes it takes. The result is never longer than the HTML.
+// or a style's white-space keeps it, and a no-break space is a space. Markup, styles, scripts,
+// comments, list markers (Word's too) and anything outside the fragment markers of a clipboard are
+// left out. Never recurses and keeps no element tree, so no nesting or span costs more than the
+// bytes it takes. The result is never longer than the HTML.
 QString html_to_text(QStringView html);
 
 // True when the data holds a format that pasted_text reads.
