@@ -1,6 +1,7 @@
 #include "palvrin.h"
 
 #include "markerlist.h"
+#include "note_marks.h"
 #include "notes_editor.h"
 
 #include <QComboBox>
@@ -70,6 +71,13 @@ Palvrin::Palvrin()
     add_labelled(tr("Track:"), track_input);
     add_labelled(tr("Delimiter:"), delimiter_input);
     layout->addWidget(generate_button);
+
+    // The notes show, as they are typed or pasted, which lines will become
+    // markers with the delimiter that the button would use.
+    auto *marks = new NoteMarks(text_input);
+    connect(delimiter_input, &QLineEdit::textChanged, marks, [marks](const QString &raw) {
+        marks->set_delimiter(markerlist::resolve_delimiter(raw));
+    });
 
     connect(generate_button, &QPushButton::clicked, this, &Palvrin::generate_marker_list);
 }
