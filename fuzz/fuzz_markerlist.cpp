@@ -1,10 +1,11 @@
-// libFuzzer target for the conversion. Checks properties that must hold for
+// libFuzzer target for the conversion and the marks it shows. Checks properties that must hold for
 // every input, and compares build_marker_lines with a deliberately plain
 // reference written here character by character, without Qt's string helpers.
 //
 // Input: byte 0 is the delimiter field's length and byte 1 the track field's
 // length, both in UTF-16 units; byte 2 picks the colour; the rest is UTF-16LE
 // text: the delimiter field, then the track field, then the notes.
+#include "line_marks.h"
 #include "markerlist.h"
 
 #include <cstdint>
@@ -186,5 +187,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
         check(find(marker.source_line, text_of(delimiter)) >= 0, "note line holds the delimiter");
     }
+
+    // The marks: each line once, in order, inside the notes; a line is marked
+    // as a marker exactly when it gives one, with the same timecode.
+    const QString notes_string = qstring_of(notes);
+    const QList<markerlist::LineMark> marks = markerlist::mark_lines(notes_string, delimiter);
+    check(std::size_t(marks.size()) == split_lines(notes).size(), "one mark a line");
+    std::size_t marker = 0;
+    qsizetype line_end = 0;
+    for (const markerlist::LineMark &mark : marks) {
+        check(mark.begin >= line_end && mark.length >= 0
+                  && mark.begin + mark.length <= notes_string.size(),
+              "mark inside its line, lines in order");
+        line_end = mark.begin + mark.length;
+        const auto inside = [&](qsizetype begin, qsizetype length) {
+            return length >= 0 && begin >= mark.begin && begin + length <= line_end;
+        };
+        check(inside(mark.near_miss_begin, mark.near_miss_length), "near miss inside the line");
+        if (mark.kind != markerlist::LineKind::marker)
+            continue;
+        check(marker < expected.size(), "no more marked markers than markers");
+        check(inside(mark.timecode_begin, mark.timecode_length)
+                  && inside(mark.delimiter_begin, delimiter.size()),
+              "timecode and delimiter inside the line");
+        check(text_of(notes_string.mid(mark.timecode_begin, mark.timecode_length))
+                  == expected[marker].timecode,
+              "marked timecode is the marker's");
+        ++marker;
+    }
+    check(marker == expected.size(), "every marker marked");
+    check(markerlist::summarize_marks(notes_string, delimiter).markers == lines.size(),
+          "summary counts the markers");
     return 0;
 }

@@ -192,6 +192,8 @@ LineMark mark_line(QStringView line, qsizetype begin, QStringView delimiter, boo
     LineMark mark;
     mark.begin = begin;
     mark.length = line.size();
+    // Whatever the line is, every position in its mark lies in it.
+    mark.timecode_begin = mark.delimiter_begin = mark.near_miss_begin = begin;
 
     const qsizetype at = line.indexOf(delimiter);
     if (at >= 0) {

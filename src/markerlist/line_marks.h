@@ -45,7 +45,7 @@ enum class TimecodeFault {
 };
 
 // One line of the notes. Positions count from the start of the text that was
-// marked.
+// marked and lie within the line.
 struct LineMark
 {
     LineKind kind = LineKind::quiet;
