@@ -8,6 +8,7 @@
 // UTF-8 bytes in each format it names: bit 0 Qt's rich text, bit 1 HTML
 // (also when no format bit is set), bit 2 plain text, bit 3 Markdown; bit 4
 // drops the data instead of pasting it.
+#include "note_marks.h"
 #include "notes_editor.h"
 #include "pasted_text.h"
 
@@ -78,6 +79,7 @@ NotesEditor *shown_editor()
         qputenv("QT_QPA_PLATFORM", "offscreen");
         new QApplication(argc, argv);
         auto *shown = new NotesEditor;
+        new NoteMarks(shown); // as in the window: the marks follow every paste
         shown->resize(600, 400);
         shown->show();
         return shown;
@@ -119,6 +121,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     editor->viewport()->repaint();
 
     check(editor->toPlainText() == as_the_editor_holds_it(expected), "the editor holds the text");
+    for (const QTextEdit::ExtraSelection &mark : editor->extraSelections())
+        check(mark.cursor.hasSelection()
+                  && mark.cursor.selectionEnd() < editor->document()->characterCount(),
+              "each mark covers some of the notes");
     editor->undo();
     check(editor->toPlainText().isEmpty(), "one undo takes the paste back");
     editor->clear();
