@@ -260,10 +260,10 @@ void TestNoteMarks::marks_only_the_lines_on_screen_and_follow_edits()
     QString notes;
     for (int i = 0; i < 20000; ++i)
         notes += QString("01:%1:00:00 | note %2\n").arg(i % 60, 2, 10, QChar('0')).arg(i);
-    const int undo_steps = [&] {
-        show_notes(notes);
-        return editor()->document()->availableUndoSteps();
-    }();
+    // Laid out lazily, beyond the screen only in slices that come later.
+    editor()->setPlainText(notes);
+    QCoreApplication::processEvents();
+    const int undo_steps = editor()->document()->availableUndoSteps();
     const auto lines_marked = [this] {
         QList<int> lines;
         for (const QTextEdit::ExtraSelection &selection : editor()->extraSelections())
@@ -275,12 +275,20 @@ void TestNoteMarks::marks_only_the_lines_on_screen_and_follow_edits()
     QCOMPARE(marked.first(), 0);
     QVERIFY2(marked.last() < 100, "only what is on screen");
 
-    editor()->verticalScrollBar()->setValue(editor()->verticalScrollBar()->maximum());
+    editor()->moveCursor(QTextCursor::End); // and scrolls there
     QCoreApplication::processEvents();
     marked = lines_marked();
     QVERIFY(!marked.isEmpty());
     QVERIFY(marked.first() > 19900);
     QCOMPARE(marked.last(), 19999); // the empty line after it has no mark
+
+    QScrollBar *scroll_bar = editor()->verticalScrollBar();
+    scroll_bar->setValue(scroll_bar->value() / 2);
+    QCoreApplication::processEvents();
+    marked = lines_marked();
+    QVERIFY(!marked.isEmpty());
+    QVERIFY(marked.first() > 9900 && marked.last() < 10100);
+    editor()->moveCursor(QTextCursor::End);
 
     // Typing turns the last note into a dropped one.
     QTextCursor cursor(editor()->document()->findBlockByNumber(19999));

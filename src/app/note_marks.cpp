@@ -13,6 +13,9 @@
 #include <QTextEdit>
 #include <QToolTip>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using markerlist::LineKind;
@@ -265,12 +268,8 @@ NoteMarks::NoteMarks(QTextEdit *notes)
         shown_lines_changed.start();
         notes_changed.start();
     });
-    const auto shown_lines_moved = [this] {
-        shown_lines_changed.start();
-    };
-    connect(notes->verticalScrollBar(), &QScrollBar::valueChanged, this, shown_lines_moved);
-    connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            shown_lines_moved);
+    connect(notes->verticalScrollBar(), &QScrollBar::valueChanged, &shown_lines_changed,
+            qOverload<>(&QTimer::start));
     notes->installEventFilter(this);
     notes->viewport()->installEventFilter(this);
 }
@@ -299,6 +298,7 @@ bool NoteMarks::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::Resize:
+    case QEvent::FontChange:
     case QEvent::PaletteChange:
     case QEvent::StyleChange:
         shown_lines_changed.start();
@@ -316,23 +316,31 @@ bool NoteMarks::follows_marker(const QTextBlock &block) const
         && markerlist::mark_lines(read_as_notes(above), delimiter).last().kind == LineKind::marker;
 }
 
+// A hit test at a height where no line is (the document's margin, or below
+// the last line) looks at every line of the notes, so the lines on screen are
+// found from one hit on the first of them and then by their heights.
 void NoteMarks::mark_shown_lines()
 {
     QList<QTextEdit::ExtraSelection> selections;
-    if (!notes->document()->isEmpty()) {
+    QTextDocument *document = notes->document();
+    if (!document->isEmpty()) {
         const Looks looks(notes->palette());
-        const QRect shown = notes->viewport()->rect();
-        QTextBlock block = notes->cursorForPosition(shown.topLeft()).block();
-        const QTextBlock last = notes->cursorForPosition(shown.bottomRight()).block();
+        const QAbstractTextDocumentLayout *layout = document->documentLayout();
+        const int scrolled = notes->verticalScrollBar()->value();
+        const qreal shown_bottom = scrolled + notes->viewport()->height();
+        const int first_line_y = std::max(0, int(std::ceil(document->documentMargin())) - scrolled);
+        QTextBlock block = notes->cursorForPosition(QPoint(0, first_line_y)).block();
         bool after_marker = follows_marker(block);
         for (; block.isValid(); block = block.next()) {
+            const QRectF shape = layout->blockBoundingRect(block);
+            // Nothing is laid out while a paste is inserted.
+            if (shape.height() <= 0 || shape.top() >= shown_bottom)
+                break;
             const QList<LineMark> marks
                 = markerlist::mark_lines(read_as_notes(block), delimiter, after_marker);
             for (const LineMark &mark : marks)
                 select_mark(selections, block, mark, delimiter.size(), looks);
             after_marker = marks.last().kind == LineKind::marker;
-            if (block == last)
-                break;
         }
     }
     notes->setExtraSelections(selections);
@@ -348,13 +356,14 @@ void NoteMarks::describe_notes()
 
 QString NoteMarks::explanation_at(const QPoint &point) const
 {
+    // Only where a line is: elsewhere a hit test looks at every line.
+    const QTextDocument *document = notes->document();
+    const qreal y = point.y() + notes->verticalScrollBar()->value();
+    if (y < document->documentMargin()
+        || y >= document->documentLayout()->documentSize().height() - document->documentMargin())
+        return {};
     const QTextCursor at = notes->cursorForPosition(point);
     const QTextBlock block = at.block();
-    // Nothing below the last line, where the cursor's block is still the last.
-    const QRectF line = notes->document()->documentLayout()->blockBoundingRect(block).translated(
-        -notes->horizontalScrollBar()->value(), -notes->verticalScrollBar()->value());
-    if (point.y() < line.top() || point.y() >= line.bottom())
-        return {};
     const QString text = read_as_notes(block);
     const int in_block = at.positionInBlock();
     for (const LineMark &mark : markerlist::mark_lines(text, delimiter, follows_marker(block))) {
