@@ -46,17 +46,20 @@ QStringList marks_on(const QTextEdit *editor, int line)
     return marks;
 }
 
-// What the editor shows when the pointer rests on the line.
+// What the editor shows when the pointer rests on the line. The tooltip is
+// read as soon as it is made: on Windows a tooltip is closed as soon as it
+// takes the focus from the window, which it does on the offscreen platform.
 QString tooltip_on(QTextEdit *editor, int line)
 {
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return QToolTip::text().isEmpty(); }))
+        return "(an earlier tooltip stays)";
     QTextCursor cursor(editor->document()->findBlockByNumber(line));
     cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 3);
     const QPoint at = editor->cursorRect(cursor).center();
     QHelpEvent help(QEvent::ToolTip, at, editor->viewport()->mapToGlobal(at));
     QApplication::sendEvent(editor->viewport(), &help);
-    const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
-    QToolTip::hideText();
-    return text;
+    return QToolTip::text();
 }
 
 QString described(QTextEdit *editor)
@@ -181,31 +184,31 @@ void TestNoteMarks::tooltips_say_why_data()
 
     const QString no_marker = "Gives no marker: this line starts with a timecode but holds no ";
     const QString expects
-        = "Media Composer expects hh:mm:ss:ff, or hh:mm:ss;ff for drop frame. This timecode ";
+        = "Media Composer expects hh:mm:ss:ff, or hh:mm:ss;ff for drop frame.\nThis timecode ";
     QTest::newRow("another delimiter") << "01:05:00:12 - Warmer"
                                        << ""
                                        << no_marker
-            + "\" | \". After its timecode stands \" - \": if that is the delimiter, type it in "
+            + "\" | \".\nAfter its timecode stands \" - \": if that is the delimiter, type it in "
               "the Delimiter field.";
     QTest::newRow("en dash") << "01:05:00:12 \u2013 Warmer"
                              << "-"
                              << no_marker
-            + "\"-\". Near miss: \" \u2013 \", with an en dash where the delimiter has a hyphen.";
+            + "\"-\".\nNear miss: \" \u2013 \", with an en dash where the delimiter has a hyphen.";
     QTest::newRow("em dash without spaces") << "01:05:00:12\u2014Warmer"
                                             << " - "
                                             << no_marker
-            + "\"-\". Near miss: \"\u2014\", with an em dash where the delimiter has a hyphen.";
+            + "\"-\".\nNear miss: \"\u2014\", with an em dash where the delimiter has a hyphen.";
     QTest::newRow("full-width bar")
         << "01:05:00:12 \uFF5C Warmer"
-        << "" << no_marker + "\" | \". Near miss: \" \uFF5C \", with a full-width bar.";
+        << "" << no_marker + "\" | \".\nNear miss: \" \uFF5C \", with a full-width bar.";
     QTest::newRow("other spaces") << "01:05:00:12 |Warmer"
                                   << ""
                                   << no_marker
-            + "\" | \". Near miss: \" |\", with other spaces around the delimiter.";
+            + "\" | \".\nNear miss: \" |\", with other spaces around the delimiter.";
     QTest::newRow("letter case") << "01:05:00:12 Note: Warmer"
                                  << "NOTE:"
                                  << no_marker
-            + "\"NOTE:\". Near miss: \" Note: \", with the delimiter in another letter case.";
+            + "\"NOTE:\".\nNear miss: \" Note: \", with the delimiter in another letter case.";
     QTest::newRow("bullet") << "\u2022 01:07:30:00 | Lose the boom"
                             << ""
                             << expects + "has \"\u2022\" before it. It is written as it stands.";
@@ -217,7 +220,7 @@ void TestNoteMarks::tooltips_say_why_data()
     QTest::newRow("rest of a note")
         << "01:07:30:00 | Lose the boom\nin the top of frame"
         << ""
-        << "Left out of the marker above: only the line with the timecode goes into the list. "
+        << "Left out of the marker above: only the line with the timecode goes into the list.\n"
            "If this line continues that note, join it to its line.";
     QTest::newRow("a good marker needs no word") << "01:07:30:00 | Lose the boom"
                                                  << ""

@@ -175,13 +175,16 @@ QString near_misses(unsigned near_miss)
     return kinds.join(QStringLiteral(", "));
 }
 
+// A sentence a line, as a plain-text tooltip is never wrapped. The notes'
+// own text comes only after the first line: QToolTip takes a tooltip whose
+// first line looks like markup for rich text, and the notes are a stranger's.
 QString explanation(const LineMark &mark, QStringView text, QStringView delimiter)
 {
     switch (mark.kind) {
     case LineKind::marker:
         if (mark.timecode_fault == TimecodeFault::none)
             return {};
-        return NoteMarks::tr("Media Composer expects hh:mm:ss:ff, or hh:mm:ss;ff for drop frame. "
+        return NoteMarks::tr("Media Composer expects hh:mm:ss:ff, or hh:mm:ss;ff for drop frame.\n"
                              "This timecode %1. It is written as it stands.")
             .arg(what_is_wrong(mark, text));
     case LineKind::dropped_note: {
@@ -190,19 +193,19 @@ QString explanation(const LineMark &mark, QStringView text, QStringView delimite
                           .arg(quoted(delimiter));
         const QStringView near = text.sliced(mark.near_miss_begin, mark.near_miss_length);
         if (mark.near_miss == markerlist::other_delimiter)
-            tip += u' '
+            tip += u'\n'
                 + NoteMarks::tr("After its timecode stands %1: if that is the delimiter, type it "
                                 "in the Delimiter field.")
                       .arg(quoted(near));
         else if (mark.near_miss != markerlist::no_near_miss)
-            tip += u' '
+            tip += u'\n'
                 + NoteMarks::tr("Near miss: %1, with %2.")
                       .arg(quoted(near), near_misses(mark.near_miss));
         return tip;
     }
     case LineKind::left_out:
         return NoteMarks::tr("Left out of the marker above: only the line with the timecode goes "
-                             "into the list. If this line continues that note, join it to its "
+                             "into the list.\nIf this line continues that note, join it to its "
                              "line.");
     case LineKind::quiet:
         break;
