@@ -66,12 +66,12 @@ struct Looks
         const QColor attention(255, 170, 0);
         const QColor fault(230, 30, 30);
 
-        // On a dark base a strong tint would bring the background too close
-        // to the light text.
+        // A tint shows less on a dark base, but too strong a one would bring
+        // the background too close to the light text.
         const bool dark = base.lightnessF() < 0.5;
 
-        timecode.setBackground(mixed(base, palette.color(QPalette::Highlight), 0.25));
-        bad_timecode.setBackground(mixed(base, fault, 0.25));
+        timecode.setBackground(mixed(base, palette.color(QPalette::Highlight), dark ? 0.35 : 0.25));
+        bad_timecode.setBackground(mixed(base, fault, dark ? 0.4 : 0.25));
         bad_timecode.setUnderlineStyle(QTextCharFormat::WaveUnderline);
         bad_timecode.setUnderlineColor(fault);
         delimiter.setForeground(palette.color(QPalette::PlaceholderText));
