@@ -7,7 +7,6 @@
 //   bench_marks                    all of them, as tables
 //   bench_marks paste LINES HOW    one paste: HOW is marked or unmarked
 //   bench_marks edits LINES HOW    the edits, in one window
-#include "line_marks.h"
 #include "markerlist.h"
 #include "note_marks.h"
 #include "palvrin.h"
@@ -176,10 +175,29 @@ int measure_edits(int lines, bool marked)
     place_cursor(QTextCursor::End);
     const double delimiter_end = step_ms(change_delimiter);
     const double typed_end = step_ms(type_a_key);
-    const double description = step_ms(
-        [&shown](int) { markerlist::summarize_marks(shown.notes->toPlainText(), u" | "); });
-    std::printf("%.1f %.1f %.1f %.1f %.1f\n", delimiter_top, delimiter_end, typed_top, typed_end,
-                description);
+    // The description, read in slices once the delimiter has changed: the
+    // processor time until it is told, and the longest slice.
+    double description = 0;
+    double longest_slice = 0;
+    if (marked) {
+        shown.notes->setAccessibleDescription({});
+        QElapsedTimer clock;
+        qint64 last = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest_slice = std::max(longest_slice, double(clock.elapsed() - last));
+            last = clock.elapsed();
+        });
+        const double start = processor_ms();
+        clock.start();
+        tick.start(1);
+        shown.delimiter->setText(QStringLiteral("|"));
+        while (shown.notes->accessibleDescription().isEmpty() && clock.elapsed() < 60'000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        description = processor_ms() - start;
+    }
+    std::printf("%.1f %.1f %.1f %.1f %.1f %.1f\n", delimiter_top, delimiter_end, typed_top,
+                typed_end, description, longest_slice);
     return 0;
 }
 
@@ -192,7 +210,7 @@ QList<double> edits_run(const QString &program, int lines, const char *how)
     QList<double> figures;
     for (const QByteArray &field : child.readAllStandardOutput().simplified().split(' '))
         figures << field.toDouble();
-    return figures.size() == 5 ? figures : QList<double>(5, -1);
+    return figures.size() == 6 ? figures : QList<double>(6, -1);
 }
 
 } // namespace
@@ -225,8 +243,9 @@ int main(int argc, char **argv)
     }
 
     std::printf("\n| lines | delimiter changed, cursor at the top | at the end | key typed at "
-                "the top | unmarked | at the end | unmarked | description, all notes |\n"
-                "|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+                "the top | unmarked | at the end | unmarked | description: reading all notes | "
+                "longest hold |\n"
+                "|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (int lines : {1'000, 10'000, 100'000}) {
         const QList<double> marked = edits_run(program, lines, "marked");
         const QList<double> unmarked = edits_run(program, lines, "unmarked");

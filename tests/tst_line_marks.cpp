@@ -233,6 +233,19 @@ void TestLineMarks::summarizes_the_notes()
     QCOMPARE(summary.dropped_notes, (QList<qsizetype> {5, 8}));
     QCOMPARE(summary.left_out, (QList<qsizetype> {3}));
     QCOMPARE(summary.bad_timecodes, (QList<qsizetype> {6}));
+    QCOMPARE(summary.lines, 9);
+    QVERIFY(!summary.blank);
+
+    // Read a line at a time, as the editor reads long notes, it is the same.
+    markerlist::MarksSummary in_pieces;
+    for (const QString &line : notes.split(u'\n'))
+        markerlist::summarize_more(in_pieces, line, u" | ");
+    QCOMPARE(in_pieces.markers, summary.markers);
+    QCOMPARE(in_pieces.dropped_notes, summary.dropped_notes);
+    QCOMPARE(in_pieces.left_out, summary.left_out);
+    QCOMPARE(in_pieces.bad_timecodes, summary.bad_timecodes);
+    QCOMPARE(in_pieces.lines, summary.lines);
+    QVERIFY(markerlist::summarize_marks(u" \n\t\n", u" | ").blank);
 }
 
 QTEST_GUILESS_MAIN(TestLineMarks)

@@ -330,6 +330,14 @@ void TestNoteMarks::screen_readers_hear_the_same_facts()
     QTRY_COMPARE(described(editor()),
                  "3 lines become markers; 1 line under a marker is left out of it: line 3; "
                  "2 markers' timecodes are not hh:mm:ss:ff: lines 4 and 5");
+    // Long notes are read in slices, each going on where the last stopped.
+    QStringList many(50000, "01:00:00:00 | note");
+    many[6] = "01:00:00:00 - note";
+    many[49998] = "01:00:00:00 - note";
+    show_notes(many.join('\n'));
+    QTRY_COMPARE(described(editor()),
+                 "49998 lines become markers; 2 look like notes but don't: lines 7 and 49999");
+
     show_notes("Hi,\n01:00:00:00 - One");
     QTRY_COMPARE(described(editor()),
                  "0 lines become markers; 1 looks like a note but doesn't: line 2");

@@ -1,9 +1,9 @@
 #include "note_marks.h"
 
-#include "line_marks.h"
 #include "markerlist.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QScrollBar>
@@ -263,12 +263,18 @@ NoteMarks::NoteMarks(QTextEdit *notes)
     shown_lines_changed.setInterval(0);
     notes_changed.setSingleShot(true);
     notes_changed.setInterval(300);
+    next_slice.setSingleShot(true);
+    next_slice.setInterval(0);
     connect(&shown_lines_changed, &QTimer::timeout, this, &NoteMarks::mark_shown_lines);
-    connect(&notes_changed, &QTimer::timeout, this, &NoteMarks::describe_notes);
+    connect(&notes_changed, &QTimer::timeout, this, &NoteMarks::read_notes_anew);
+    connect(&next_slice, &QTimer::timeout, this, &NoteMarks::read_on);
 
+    // An edit ends the reading at once: the block it would go on with may be
+    // gone.
     QTextDocument *document = notes->document();
     connect(document, &QTextDocument::contentsChanged, this, [this] {
         shown_lines_changed.start();
+        next_slice.stop();
         notes_changed.start();
     });
     connect(notes->verticalScrollBar(), &QScrollBar::valueChanged, &shown_lines_changed,
@@ -283,6 +289,7 @@ void NoteMarks::set_delimiter(const QString &resolved)
         return;
     delimiter = resolved;
     mark_shown_lines();
+    next_slice.stop();
     notes_changed.start();
 }
 
@@ -349,12 +356,25 @@ void NoteMarks::mark_shown_lines()
     notes->setExtraSelections(selections);
 }
 
-void NoteMarks::describe_notes()
+void NoteMarks::read_notes_anew()
 {
-    const QString text = notes->toPlainText();
-    notes->setAccessibleDescription(
-        markerlist::is_blank(text) ? QString()
-                                   : description(markerlist::summarize_marks(text, delimiter)));
+    read_so_far = {};
+    read_next = notes->document()->begin();
+    read_on();
+}
+
+void NoteMarks::read_on()
+{
+    QElapsedTimer slice;
+    slice.start();
+    for (; read_next.isValid(); read_next = read_next.next()) {
+        if (slice.elapsed() >= 20) {
+            next_slice.start();
+            return;
+        }
+        markerlist::summarize_more(read_so_far, read_as_notes(read_next), delimiter);
+    }
+    notes->setAccessibleDescription(read_so_far.blank ? QString() : description(read_so_far));
 }
 
 QString NoteMarks::explanation_at(const QPoint &point) const

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "line_marks.h"
+
 #include <QObject>
 #include <QString>
+#include <QTextBlock>
 #include <QTimer>
 
-class QTextBlock;
 class QTextEdit;
 
 // Shows in the notes editor what each line will come to before anything is
@@ -33,7 +35,8 @@ protected:
 
 private:
     void mark_shown_lines();
-    void describe_notes();
+    void read_notes_anew();
+    void read_on();
     QString explanation_at(const QPoint &point) const;
     bool follows_marker(const QTextBlock &block) const;
 
@@ -41,6 +44,10 @@ private:
     QString delimiter;
     // Gathers the changes of one pass of the event loop into one re-mark.
     QTimer shown_lines_changed;
-    // The description reads all the notes, so it waits for typing to pause.
+    // The description reads all the notes, so it waits for typing to pause,
+    // and reads them in slices that never hold the window up.
     QTimer notes_changed;
+    QTimer next_slice;
+    markerlist::MarksSummary read_so_far;
+    QTextBlock read_next;
 };

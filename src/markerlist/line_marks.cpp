@@ -241,12 +241,12 @@ QList<LineMark> mark_lines(QStringView text, QStringView delimiter, bool after_m
     return marks;
 }
 
-MarksSummary summarize_marks(QStringView text, QStringView delimiter)
+void summarize_more(MarksSummary &summary, QStringView lines, QStringView delimiter)
 {
-    MarksSummary summary;
-    qsizetype number = 0;
-    for_each_mark(text, delimiter, false, [&](const LineMark &mark) {
-        ++number;
+    summary.blank = summary.blank && is_blank(lines);
+    for_each_mark(lines, delimiter, summary.last_line_gives_marker, [&](const LineMark &mark) {
+        const qsizetype number = ++summary.lines;
+        summary.last_line_gives_marker = mark.kind == LineKind::marker;
         switch (mark.kind) {
         case LineKind::marker:
             ++summary.markers;
@@ -263,6 +263,12 @@ MarksSummary summarize_marks(QStringView text, QStringView delimiter)
             break;
         }
     });
+}
+
+MarksSummary summarize_marks(QStringView text, QStringView delimiter)
+{
+    MarksSummary summary;
+    summarize_more(summary, text, delimiter);
     return summary;
 }
 

@@ -78,7 +78,15 @@ struct MarksSummary
     QList<qsizetype> dropped_notes;
     QList<qsizetype> left_out;
     QList<qsizetype> bad_timecodes; // markers whose timecode has a fault
+
+    qsizetype lines = 0; // read so far
+    bool last_line_gives_marker = false;
+    bool blank = true; // nothing but white space so far
 };
+
+// Reads more of the notes into the summary: lines that follow those it has
+// read, so that long notes can be read a piece at a time.
+void summarize_more(MarksSummary &summary, QStringView lines, QStringView delimiter);
 
 MarksSummary summarize_marks(QStringView text, QStringView delimiter);
 
