@@ -249,9 +249,10 @@ int main(int argc, char **argv)
     for (int lines : {1'000, 10'000, 100'000}) {
         const QList<double> marked = edits_run(program, lines, "marked");
         const QList<double> unmarked = edits_run(program, lines, "unmarked");
-        std::printf(
-            "| %d | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %.1f ms |\n", lines,
-            marked[0], marked[1], marked[2], unmarked[2], marked[3], unmarked[3], marked[4]);
+        std::printf("| %d | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %.0f ms | "
+                    "%.0f ms |\n",
+                    lines, marked[0], marked[1], marked[2], unmarked[2], marked[3], unmarked[3],
+                    marked[4], marked[5]);
     }
     return 0;
 }
