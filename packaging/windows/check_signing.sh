@@ -33,8 +33,14 @@ packaging/windows/check_install.sh --signed-by "$work/cert.pem" "$work/packages"
 installer=$(echo "$work"/packages/palvrin-*-win64.exe)
 tampered=$work/tampered.exe
 cp "$installer" "$tampered"
-# One byte inside the installer's data, well before the signature at its end.
-printf 'X' | dd of="$tampered" bs=1 seek=$(($(stat -c %s "$installer") / 2)) conv=notrunc status=none
+# One byte inside the installer's data, well before the signature at its end,
+# turned into another: a fixed byte written there may be the one already there,
+# and the installer, built the same each time, would then fail this check on
+# every run.
+offset=$(($(stat -c %s "$installer") / 2))
+byte=$(od -An -tu1 -j "$offset" -N1 "$installer" | tr -d ' ')
+printf "\\$(printf '%03o' $((byte ^ 0xFF)))" | dd of="$tampered" bs=1 seek="$offset" conv=notrunc status=none
+cmp -s "$installer" "$tampered" && { echo "The installer could not be changed for the check" >&2; exit 1; }
 if osslsigncode verify -CAfile "$work/cert.pem" -in "$tampered" >/dev/null 2>&1; then
     echo "An installer changed after signing still verifies" >&2
     exit 1
