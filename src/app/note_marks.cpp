@@ -52,10 +52,8 @@ QColor mixed(const QColor &base, const QColor &tint, qreal share)
 struct Looks
 {
     QTextCharFormat timecode;
-    QTextCharFormat bad_timecode;
-    QTextCharFormat delimiter;
-    QTextCharFormat bad_empty_timecode; // drawn on the delimiter
-    QTextCharFormat quiet;
+    QTextCharFormat bad_timecode; // on the delimiter when the timecode is empty
+    QTextCharFormat faint; // a marker's delimiter, a line that gives no marker
     QTextCharFormat dropped_note;
     QTextCharFormat left_out;
     QTextCharFormat near_miss;
@@ -74,9 +72,7 @@ struct Looks
         bad_timecode.setBackground(mixed(base, fault, dark ? 0.4 : 0.25));
         bad_timecode.setUnderlineStyle(QTextCharFormat::WaveUnderline);
         bad_timecode.setUnderlineColor(fault);
-        delimiter.setForeground(palette.color(QPalette::PlaceholderText));
-        bad_empty_timecode = bad_timecode;
-        quiet.setForeground(palette.color(QPalette::PlaceholderText));
+        faint.setForeground(palette.color(QPalette::PlaceholderText));
         dropped_note.setBackground(mixed(base, attention, 0.3));
         dropped_note.setUnderlineStyle(QTextCharFormat::DashUnderline);
         left_out = dropped_note;
@@ -103,13 +99,12 @@ void select_mark(QList<QTextEdit::ExtraSelection> &selections, const QTextBlock 
     switch (mark.kind) {
     case LineKind::marker:
         if (mark.timecode_fault == TimecodeFault::empty) {
-            select(selections, block, mark.delimiter_begin, delimiter_length,
-                   looks.bad_empty_timecode);
+            select(selections, block, mark.delimiter_begin, delimiter_length, looks.bad_timecode);
             break;
         }
         select(selections, block, mark.timecode_begin, mark.timecode_length,
                mark.timecode_fault == TimecodeFault::none ? looks.timecode : looks.bad_timecode);
-        select(selections, block, mark.delimiter_begin, delimiter_length, looks.delimiter);
+        select(selections, block, mark.delimiter_begin, delimiter_length, looks.faint);
         break;
     case LineKind::dropped_note:
         select(selections, block, mark.begin, mark.length, looks.dropped_note);
@@ -120,7 +115,7 @@ void select_mark(QList<QTextEdit::ExtraSelection> &selections, const QTextBlock 
         select(selections, block, mark.begin, mark.length, looks.left_out);
         break;
     case LineKind::quiet:
-        select(selections, block, mark.begin, mark.length, looks.quiet);
+        select(selections, block, mark.begin, mark.length, looks.faint);
         break;
     }
 }
