@@ -189,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     // The marks: each line once, in order, inside the notes; a line is marked
-    // as a marker exactly when it gives one, with the same timecode.
+    // as a marker exactly when it gives one, with the same timecode field.
     const QString notes_string = qstring_of(notes);
     const QList<markerlist::LineMark> marks = markerlist::mark_lines(notes_string, delimiter);
     check(std::size_t(marks.size()) == split_lines(notes).size(), "one mark a line");
@@ -203,20 +203,56 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const auto inside = [&](qsizetype begin, qsizetype length) {
             return length >= 0 && begin >= mark.begin && begin + length <= line_end;
         };
-        check(inside(mark.near_miss_begin, mark.near_miss_length), "near miss inside the line");
+        check(inside(mark.near_miss_begin, mark.near_miss_length)
+                  && inside(mark.timecode_begin, mark.timecode_length),
+              "near miss and timecode inside the line");
+        const QStringView line = QStringView(notes_string).sliced(mark.begin, mark.length);
+        if (mark.kind == markerlist::LineKind::dropped_note) {
+            // A delimiter is proposed only when it makes the line a marker
+            // whose timecode field is the timecode.
+            const QString proposed = markerlist::delimiter_for(line, mark);
+            if (!proposed.isEmpty()) {
+                const QStringList given = markerlist::build_marker_lines(line.toString(), track,
+                                                                         proposed, color, date_str);
+                check(given.size() == 1
+                          && given.first().section(u'\t', 1, 1)
+                              == notes_string.mid(mark.timecode_begin, mark.timecode_length),
+                      "a proposed delimiter keeps the timecode");
+            }
+        }
         if (mark.kind != markerlist::LineKind::marker)
             continue;
         check(marker < expected.size(), "no more marked markers than markers");
-        check(inside(mark.timecode_begin, mark.timecode_length)
+        check(inside(mark.field_begin, mark.field_length)
                   && inside(mark.delimiter_begin, delimiter.size()),
-              "timecode and delimiter inside the line");
-        check(text_of(notes_string.mid(mark.timecode_begin, mark.timecode_length))
+              "timecode field and delimiter inside the line");
+        check(mark.timecode_begin >= mark.field_begin
+                  && mark.timecode_begin + mark.timecode_length
+                      <= mark.field_begin + mark.field_length,
+              "timecode inside its field");
+        check(text_of(notes_string.mid(mark.field_begin, mark.field_length))
                   == expected[marker].timecode,
-              "marked timecode is the marker's");
+              "marked timecode field is the marker's");
+        check(mark.faults != markerlist::no_fault
+                  || (mark.timecode_length == 11 && mark.timecode_length == mark.field_length),
+              "a timecode without fault is all its field, and 11 long");
         ++marker;
     }
     check(marker == expected.size(), "every marker marked");
-    check(markerlist::summarize_marks(notes_string, delimiter).markers == lines.size(),
-          "summary counts the markers");
+    const markerlist::MarksSummary summary = markerlist::summarize_marks(notes_string, delimiter);
+    check(summary.markers == lines.size(), "summary counts the markers");
+    check(markerlist::keeps_every_marker(notes_string, delimiter, delimiter),
+          "a delimiter keeps its own markers");
+
+    // Marked from a few lines above any line, with nothing known of the
+    // rest, the lines get the marks they get among all the notes.
+    if (!marks.isEmpty()) {
+        const qsizetype from = qsizetype(data[2]) % marks.size();
+        const qsizetype start = std::max<qsizetype>(0, from - markerlist::lines_read_above);
+        const QList<markerlist::LineMark> again = markerlist::mark_lines(
+            QStringView(notes_string).sliced(marks[start].begin), delimiter);
+        for (qsizetype i = from; i < marks.size(); ++i)
+            check(again[i - start].kind == marks[i].kind, "marks from a few lines above");
+    }
     return 0;
 }

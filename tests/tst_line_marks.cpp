@@ -1,23 +1,73 @@
 #include "line_marks.h"
 #include "markerlist.h"
+#include "pasted_text.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
 
 using markerlist::LineKind;
 using markerlist::LineMark;
-using markerlist::TimecodeFault;
+using markerlist::TimecodePlace;
 
 Q_DECLARE_METATYPE(LineKind)
-Q_DECLARE_METATYPE(TimecodeFault)
+Q_DECLARE_METATYPE(TimecodePlace)
 
 namespace {
 
 // The one mark of a one-line text.
-LineMark mark_of(const QString &line, const QString &delimiter, bool after_marker)
+LineMark mark_of(const QString &line, const QString &delimiter)
 {
-    const QList<LineMark> marks = markerlist::mark_lines(line, delimiter, after_marker);
+    const QList<LineMark> marks = markerlist::mark_lines(line, delimiter);
     return marks.size() == 1 ? marks.first() : LineMark {};
+}
+
+QList<LineKind> kinds_of(const QString &notes, const QString &delimiter = " | ")
+{
+    QList<LineKind> kinds;
+    for (const LineMark &mark : markerlist::mark_lines(notes, delimiter))
+        kinds << mark.kind;
+    return kinds;
+}
+
+// Words from review notes, to make comments of any length.
+const QStringList words {"the",  "shot",  "of",     "car",  "is",       "too",   "long",
+                         "trim", "it",    "by",     "two",  "seconds",  "and",   "make",
+                         "sure", "music", "still",  "hits", "cut",      "grade", "warmer",
+                         "less", "red",   "in",     "skin", "dialogue", "dip",   "under",
+                         "line", "hold",  "before", "wide", "close-up", "boom",  "frame"};
+
+QString comment(QRandomGenerator &random, int length)
+{
+    QString text = words[random.bounded(int(words.size()))];
+    while (text.size() < length)
+        text += ' ' + words[random.bounded(int(words.size()))];
+    return text;
+}
+
+// Breaks the line as a mail client does: each line as long as it may be
+// without passing `width`, broken at a space.
+QStringList wrapped(const QString &line, int width)
+{
+    QStringList lines;
+    QString current;
+    for (const QString &word : line.split(' ')) {
+        if (!current.isEmpty() && current.size() + 1 + word.size() > width) {
+            lines << current;
+            current.clear();
+        }
+        current += (current.isEmpty() ? "" : " ") + word;
+    }
+    return lines << current;
+}
+
+QString timecode(QRandomGenerator &random)
+{
+    return QString("%1:%2:%3:%4")
+        .arg(random.bounded(24), 2, 10, QChar('0'))
+        .arg(random.bounded(60), 2, 10, QChar('0'))
+        .arg(random.bounded(60), 2, 10, QChar('0'))
+        .arg(random.bounded(25), 2, 10, QChar('0'));
 }
 
 } // namespace
@@ -29,8 +79,19 @@ class TestLineMarks : public QObject
 private slots:
     void marks_a_line_data();
     void marks_a_line();
+    void tells_every_fault_of_a_timecode_data();
+    void tells_every_fault_of_a_timecode();
+    void marks_the_rest_of_a_wrapped_note_data();
+    void marks_the_rest_of_a_wrapped_note();
+    void tells_wrapped_notes_from_sign_offs_in_wrapped_mail();
+    void leaves_the_notes_of_real_mail_as_they_are();
     void marks_each_line_of_the_notes_in_place();
+    void marks_the_same_from_a_few_lines_above();
     void marks_exactly_the_lines_that_give_markers();
+    void proposes_only_a_delimiter_that_keeps_the_timecode_data();
+    void proposes_only_a_delimiter_that_keeps_the_timecode();
+    void keeps_every_marker_data();
+    void keeps_every_marker();
     void summarizes_the_notes();
 };
 
@@ -38,147 +99,394 @@ void TestLineMarks::marks_a_line_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("delimiter");
-    QTest::addColumn<bool>("after_marker");
     QTest::addColumn<LineKind>("kind");
-    // A marker's timecode field, or for a dropped note what stands where the
-    // delimiter would be.
-    QTest::addColumn<QString>("part");
-    QTest::addColumn<TimecodeFault>("fault");
+    // The timecode: what looks like one in a dropped note or a marker's field.
+    QTest::addColumn<QString>("timecode");
+    QTest::addColumn<TimecodePlace>("place");
+    // For a dropped note, what stands where the delimiter would be.
+    QTest::addColumn<QString>("near");
     QTest::addColumn<unsigned>("near_miss");
 
     using namespace markerlist;
-    const auto row
-        = [](const char *tag, const QString &line, const QString &delimiter, LineKind kind,
-             const QString &part = {}, TimecodeFault fault = TimecodeFault::none,
-             unsigned near_miss = no_near_miss, bool after_marker = false) {
-              QTest::newRow(tag) << line << delimiter << after_marker << kind << part << fault
-                                 << near_miss;
-          };
+    const auto row = [](const char *tag, const QString &line, const QString &delimiter,
+                        LineKind kind, const QString &timecode = {},
+                        TimecodePlace place = TimecodePlace::start, const QString &near = {},
+                        unsigned near_miss = no_near_miss) {
+        QTest::newRow(tag) << line << delimiter << kind << timecode << place << near << near_miss;
+    };
     const LineKind marker = LineKind::marker;
     const LineKind dropped = LineKind::dropped_note;
     const LineKind quiet = LineKind::quiet;
+    const TimecodePlace start = TimecodePlace::start;
+    const TimecodePlace prefix = TimecodePlace::after_prefix;
+    const TimecodePlace inside = TimecodePlace::inside;
 
     row("marker", "01:02:03:04 | Trim the head", " | ", marker, "01:02:03:04");
-    row("drop frame", "01:02:03;04 | Trim", " | ", marker, "01:02:03;04");
-    row("highest in range", " 23:59:59:59|Trim", "|", marker, "23:59:59:59");
+    row("marker after a bullet", "\u2022 01:02:03:04 | Trim", " | ", marker, "01:02:03:04");
     row("only the first delimiter splits", "01:05:00:12 | Grade: warmer | less red", " | ", marker,
         "01:05:00:12");
-    row("bullet before the timecode", "\u2022 01:02:03:04 | Trim", " | ", marker,
-        "\u2022 01:02:03:04", TimecodeFault::text_before);
-    row("list number before the timecode", "12.\t01:02:03:04 | Trim", " | ", marker,
-        "12.\t01:02:03:04", TimecodeFault::text_before);
-    row("quote mark before the timecode", "> > 01:02:03:04 | Trim", " | ", marker,
-        "> > 01:02:03:04", TimecodeFault::text_before);
-    row("dots for colons", "01.02.03.04 | Trim", " | ", marker, "01.02.03.04", TimecodeFault::dots);
-    row("one dot", "01:02:03.04 | Trim", " | ", marker, "01:02:03.04", TimecodeFault::dots);
-    row("empty timecode", " | Trim", " | ", marker, "", TimecodeFault::empty);
-    row("empty timecode, bare delimiter", "  | Trim", "|", marker, "", TimecodeFault::empty);
-    row("letters", "Shot 4 | Trim", " | ", marker, "Shot 4", TimecodeFault::letters);
-    row("letter O for zero", "01:02:O3:04 | Trim", " | ", marker, "01:02:O3:04",
-        TimecodeFault::letters);
-    row("hours out of range", "24:00:00:00 | Trim", " | ", marker, "24:00:00:00",
-        TimecodeFault::hours);
-    row("minutes out of range", "01:60:00:00 | Trim", " | ", marker, "01:60:00:00",
-        TimecodeFault::minutes);
-    row("seconds out of range", "01:00:60:00 | Trim", " | ", marker, "01:00:60:00",
-        TimecodeFault::seconds);
-    row("frames out of range", "01:00:00:60 | Trim", " | ", marker, "01:00:00:60",
-        TimecodeFault::frames);
-    row("one-digit hours", "1:02:03:04 | Trim", " | ", marker, "1:02:03:04",
-        TimecodeFault::not_timecode);
-    row("without frames", "01:02:03 | Trim", " | ", marker, "01:02:03",
-        TimecodeFault::not_timecode);
-    row("semicolon before seconds", "01:02;03:04 | Trim", " | ", marker, "01:02;03:04",
-        TimecodeFault::not_timecode);
 
-    row("another delimiter", "01:02:03:04 - Trim", " | ", dropped, " - ", TimecodeFault::none,
+    row("another delimiter", "01:02:03:04 - Trim", " | ", dropped, "01:02:03:04", start, " - ",
         other_delimiter);
-    row("en dash for the hyphen", "01:02:03:04 \u2013 Trim", "-", dropped, " \u2013 ",
-        TimecodeFault::none, en_dash);
-    row("em dash for the hyphen", "01:02:03:04\u2014Trim", " - ", dropped, "\u2014",
-        TimecodeFault::none, em_dash | other_spaces);
-    row("full-width bar", "01:02:03:04 \uFF5C Trim", " | ", dropped, " \uFF5C ",
-        TimecodeFault::none, full_width_bar);
-    row("no space after the bar", "01:02:03:04 |Trim", " | ", dropped, " |", TimecodeFault::none,
+    row("en dash for the hyphen", "01:02:03:04 \u2013 Trim", "-", dropped, "01:02:03:04", start,
+        " \u2013 ", en_dash);
+    row("em dash for the hyphen", "01:02:03:04\u2014Trim", " - ", dropped, "01:02:03:04", start,
+        "\u2014", em_dash | other_spaces);
+    row("full-width bar", "01:02:03:04 \uFF5C Trim", " | ", dropped, "01:02:03:04", start,
+        " \uFF5C ", full_width_bar);
+    row("no space after the bar", "01:02:03:04 |Trim", " | ", dropped, "01:02:03:04", start, " |",
         other_spaces);
-    row("thin spaces", "01:02:03:04\u2009|\u2009Trim", " | ", dropped, "\u2009|\u2009",
-        TimecodeFault::none, other_spaces);
-    row("another letter case", "01:02:03:04 NOTE: Trim", "note:", dropped,
-        " NOTE: ", TimecodeFault::none, other_case);
-    row("full-width bar and no spaces", "01:02:03:04\uFF5CTrim", " | ", dropped, "\uFF5C",
-        TimecodeFault::none, full_width_bar | other_spaces);
-    row("a hyphen does not stand for a dash", "01:02:03:04 - Trim", "\u2013", dropped, " - ",
-        TimecodeFault::none, other_delimiter);
-    row("nothing after the timecode", "01:02:03:04 Trim", " | ", dropped, "");
-    row("bulleted note", "\u2022 01:02:03:04 - Trim", " | ", dropped, " - ", TimecodeFault::none,
+    row("thin spaces", "01:02:03:04\u2009|\u2009Trim", " | ", dropped, "01:02:03:04", start,
+        "\u2009|\u2009", other_spaces);
+    row("another letter case", "01:02:03:04 NOTE: Trim", "note:", dropped, "01:02:03:04", start,
+        " NOTE: ", other_case);
+    row("full-width bar and no spaces", "01:02:03:04\uFF5CTrim", " | ", dropped, "01:02:03:04",
+        start, "\uFF5C", full_width_bar | other_spaces);
+    row("a hyphen does not stand for a dash", "01:02:03:04 - Trim", "\u2013", dropped,
+        "01:02:03:04", start, " - ", other_delimiter);
+    row("nothing after the timecode", "01:02:03:04 Trim", " | ", dropped, "01:02:03:04");
+    row("colon after the timecode", "01:02:03:04: Trim the head", " | ", dropped, "01:02:03:04",
+        start, ": ", other_delimiter);
+    row("time of day", "12:30:00 works for me", " | ", dropped, "12:30:00");
+    row("dots for colons", "01.00.00.00 - a", " | ", dropped, "01.00.00.00", start, " - ",
         other_delimiter);
-    row("numbered note", "3) 01:02:03:04 Trim", " | ", dropped, "");
-    row("time of day", "12:30:00 works for me", " | ", dropped, "");
+    row("one-digit hours", "1:16:03:04 - a", " | ", dropped, "1:16:03:04", start, " - ",
+        other_delimiter);
+    row("milliseconds", "01:00:00:000 a", " | ", dropped, "01:00:00:000");
+
+    row("bulleted note", "\u2022 01:02:03:04 - Trim", " | ", dropped, "01:02:03:04", prefix, " - ",
+        other_delimiter);
+    row("numbered note", "3) 01:02:03:04 Trim", " | ", dropped, "01:02:03:04", prefix);
+    row("TC before it", "TC 01:20:03:04 - Reverse the order of these two shots", " | ", dropped,
+        "01:20:03:04", prefix, " - ", other_delimiter);
+    row("at before it", "at 01:21:03:04: the car sound is out of sync", " | ", dropped,
+        "01:21:03:04", prefix, ": ", other_delimiter);
+    row("At before it", "At 01:22:00:00 I lost track of who is speaking", " | ", dropped,
+        "01:22:00:00", prefix);
+    row("in brackets", "[01:19:03:04] Shot is too dark", " | ", dropped, "01:19:03:04", prefix,
+        "] ", other_delimiter);
+    row("at sign", "@01:00:00:00 swap", " | ", dropped, "01:00:00:00", prefix);
+    row("list number and a word", "12. TC 01:00:00:00 swap", " | ", dropped, "01:00:00:00", prefix);
+    row("inside a sentence", "The car at 01:23:00:00 is out of sync", " | ", dropped, "01:23:00:00",
+        inside);
+    row("two words before it", "Sync at 01:23:00:00 is off", " | ", dropped, "01:23:00:00", inside);
 
     row("greeting", "Hi all, notes below:", " | ", quiet);
     row("hour and minute", "10:30 works for me", " | ", quiet);
+    row("a date", "Sent 18.12.26 from my phone", " | ", quiet);
+    row("three groups of dots", "See 01.02.03 for it", " | ", quiet);
+    row("a phone number", "Tel. 555.123.4567", " | ", quiet);
+    row("a version", "Version 1.2.3.4.5 of the cut", " | ", quiet);
+    row("three digits before the last group", "Call 01:234:56:78", " | ", quiet);
+    row("a long number", "Ref 2026:12:18", " | ", quiet);
     row("list item without a timecode", "1. Intro", " | ", quiet);
     row("blank", " \t ", " | ", quiet);
-    row("under a marker", "and the music must still hit the cut", " | ", LineKind::left_out, {},
-        TimecodeFault::none, no_near_miss, true);
-    row("blank under a marker", "  ", " | ", quiet, {}, TimecodeFault::none, no_near_miss, true);
-    row("note under a marker", "01:02:03:04 Trim", " | ", dropped, "", TimecodeFault::none,
-        no_near_miss, true);
 }
 
 void TestLineMarks::marks_a_line()
 {
     QFETCH(QString, line);
     QFETCH(QString, delimiter);
-    QFETCH(bool, after_marker);
     QFETCH(LineKind, kind);
-    QFETCH(QString, part);
-    QFETCH(TimecodeFault, fault);
+    QFETCH(QString, timecode);
+    QFETCH(TimecodePlace, place);
+    QFETCH(QString, near);
     QFETCH(unsigned, near_miss);
 
-    const LineMark mark = mark_of(line, delimiter, after_marker);
+    const LineMark mark = mark_of(line, delimiter);
     QCOMPARE(mark.kind, kind);
     QCOMPARE(mark.length, line.size());
+    if (kind == LineKind::quiet)
+        return;
+    QCOMPARE(line.mid(mark.timecode_begin, mark.timecode_length), timecode);
     if (kind == LineKind::marker) {
-        QCOMPARE(line.mid(mark.timecode_begin, mark.timecode_length), part);
         QCOMPARE(line.mid(mark.delimiter_begin, delimiter.size()), delimiter);
-        QCOMPARE(mark.timecode_fault, fault);
-        if (fault == TimecodeFault::text_before)
-            QVERIFY(line.mid(mark.timecode_begin + mark.text_before_length)
-                        .startsWith(QStringLiteral("01")));
-    } else {
-        QCOMPARE(line.mid(mark.near_miss_begin, mark.near_miss_length), part);
-        QCOMPARE(mark.timecode_fault, TimecodeFault::none);
+        return;
     }
+    QCOMPARE(mark.place, place);
+    QCOMPARE(line.mid(mark.near_miss_begin, mark.near_miss_length), near);
     QCOMPARE(mark.near_miss, near_miss);
+}
+
+void TestLineMarks::tells_every_fault_of_a_timecode_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("field"); // the timecode field, as the file gets it
+    QTest::addColumn<QString>("timecode"); // what looks like a timecode in it
+    QTest::addColumn<unsigned>("faults");
+
+    using namespace markerlist;
+    const auto row = [](const char *tag, const QString &line, const QString &field,
+                        const QString &timecode, unsigned faults) {
+        QTest::newRow(tag) << line << field << timecode << faults;
+    };
+    row("well formed", "01:02:03:04 | Trim", "01:02:03:04", "01:02:03:04", no_fault);
+    row("drop frame", "01:02:03;04 | Trim", "01:02:03;04", "01:02:03;04", no_fault);
+    row("highest in range", " 23:59:59:59 | Trim", "23:59:59:59", "23:59:59:59", no_fault);
+    row("hours above 23", "24:00:00:00 | Trim", "24:00:00:00", "24:00:00:00", hours);
+    row("minutes above 59", "01:60:00:00 | Trim", "01:60:00:00", "01:60:00:00", minutes);
+    row("seconds above 59", "01:00:60:00 | Trim", "01:00:60:00", "01:00:60:00", seconds);
+    row("frames above 59", "01:00:00:60 | Trim", "01:00:00:60", "01:00:00:60", frames);
+    row("everything out of range", "99:99:99:99 | Trim", "99:99:99:99", "99:99:99:99",
+        hours | minutes | seconds | frames);
+    row("dots for colons", "01.02.03.04 | Trim", "01.02.03.04", "01.02.03.04", dots);
+    row("one dot", "01:02:03.04 | Trim", "01:02:03.04", "01:02:03.04", dots);
+    row("dots and minutes out of range", "01.70.00.00 | Trim", "01.70.00.00", "01.70.00.00",
+        dots | minutes);
+    row("one-digit hours", "1:02:03:04 | Trim", "1:02:03:04", "1:02:03:04", shape);
+    row("without frames", "01:02:03 | Trim", "01:02:03", "01:02:03", shape);
+    row("milliseconds", "01:00:00:000 | a", "01:00:00:000", "01:00:00:000", shape);
+    row("semicolon before seconds", "01:02;03:04 | Trim", "01:02;03:04", "01:02;03:04", shape);
+    row("bullet", "\u2022 01:02:03:04 | Trim", "\u2022 01:02:03:04", "01:02:03:04", text_before);
+    row("indented bullet", "  \u2022 01:07:30:00 | x", "\u2022 01:07:30:00", "01:07:30:00",
+        text_before);
+    row("list number", "12.\t01:02:03:04 | Trim", "12.\t01:02:03:04", "01:02:03:04", text_before);
+    row("quote marks", "> > 01:02:03:04 | Trim", "> > 01:02:03:04", "01:02:03:04", text_before);
+    row("bullet and a dot", "\u2022 01:17:25.08 | Trim", "\u2022 01:17:25.08", "01:17:25.08",
+        text_before | dots);
+    row("brackets", "[01:19:03:04] | Shot", "[01:19:03:04]", "01:19:03:04",
+        text_before | text_after);
+    row("a word after it", "01:19:03:04 approx | Shot", "01:19:03:04 approx", "01:19:03:04",
+        text_after);
+    row("empty", " | Trim", "", "", empty);
+    row("empty, bare delimiter", "  | Trim", "", "", empty);
+    row("letter O for zero", "01:02:O3:04 | Trim", "01:02:O3:04", "01:02:O3:04", letters);
+    row("letters and a digit", "Shot 4 | Trim", "Shot 4", "Shot 4", letters);
+    row("digits in another shape", "0102 | Trim", "0102", "0102", shape);
+    row("a signature", "Post Producer | Northlight Films", "Post Producer", "Post Producer",
+        no_timecode);
+}
+
+void TestLineMarks::tells_every_fault_of_a_timecode()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, field);
+    QFETCH(QString, timecode);
+    QFETCH(unsigned, faults);
+
+    const LineMark mark = mark_of(line, "|");
+    QCOMPARE(mark.kind, LineKind::marker);
+    QCOMPARE(line.mid(mark.field_begin, mark.field_length), field);
+    QCOMPARE(line.mid(mark.timecode_begin, mark.timecode_length), timecode);
+    QCOMPARE(mark.faults, faults);
+}
+
+void TestLineMarks::marks_the_rest_of_a_wrapped_note_data()
+{
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<QList<LineKind>>("kinds");
+
+    const LineKind marker = LineKind::marker;
+    const LineKind left_out = LineKind::left_out;
+    const LineKind quiet = LineKind::quiet;
+    const LineKind dropped = LineKind::dropped_note;
+    // A line as long as the mail's wrap allows.
+    const QString wrapped_note
+        = "01:02:40:10 | The car pass is too long; cut two seconds and make sure the";
+    QTest::newRow("three lines") << wrapped_note
+            + "\nmusic still hits the cut on the downbeat, and that the sound of the\n"
+              "engine fades with it"
+                                 << QList<LineKind> {marker, left_out, left_out};
+    QTest::newRow("up to a blank line") << wrapped_note + "\nmusic still hits the cut\n\nThanks"
+                                        << QList<LineKind> {marker, left_out, quiet, quiet};
+    QTest::newRow("up to the next note")
+        << wrapped_note + "\n01:03:00:00 - Dip the music\nunder the line"
+        << QList<LineKind> {marker, dropped, quiet};
+    QTest::newRow("a sign-off under a short note")
+        << "01:00:00:00 | Trim the head\nThanks," << QList<LineKind> {marker, quiet};
+    QTest::newRow("a sign-off under the end of a wrapped note")
+        << wrapped_note + "\nmusic still hits the cut\nThanks, Sam"
+        << QList<LineKind> {marker, left_out, quiet};
+    QTest::newRow("a phone number under a signature")
+        << "Sam Lee\nPost Producer | Northlight Films\n+44 20 7946 0958"
+        << QList<LineKind> {quiet, marker, quiet};
+    QTest::newRow("under a long signature")
+        << "Sam Lee, Post Producer at Northlight Films | www.northlight-films.example\n"
+           "+44 20 7946 0958"
+        << QList<LineKind> {marker, quiet};
+    QTest::newRow("a line too long for any mail wrap")
+        << "01:00:00:00 | " + QString(87, 'a') + "\nThanks" << QList<LineKind> {marker, quiet};
+    QTest::newRow("the longest a mail wraps")
+        << "01:00:00:00 | " + QString(86, 'a') + "\nThanks" << QList<LineKind> {marker, left_out};
+    QTest::newRow("under a dropped note")
+        << "01:00:00:00 - The car pass is too long; cut two seconds and make sure the\nmusic"
+        << QList<LineKind> {dropped, quiet};
+    // The space that format=flowed leaves at the end of each wrapped line
+    // is no part of its width.
+    QTest::newRow("flowed: the space at the end does not count") << "01:00:00:00 | "
+            + QString(40, 'a') + "     \n" + QString(5, 'b') << QList<LineKind> {marker, quiet};
+    QTest::newRow("quoted: the quote marks are no word") << "> Hi all, " + QString(62, 'w')
+            + "\n> 01:00:00:00 | " + QString(50, 'a') + "\n> "
+            + QString(12, 'b') << QList<LineKind> {quiet, marker, left_out};
+
+    // Wrapped at no less than 60 columns: the first word of the next line
+    // must not have fit.
+    const QString note_40 = "01:00:00:00 | " + QString(26, 'a');
+    QTest::newRow("fits within 60 columns")
+        << note_40 + "\n" + QString(19, 'b') << QList<LineKind> {marker, quiet};
+    QTest::newRow("one too long for 60 columns")
+        << note_40 + "\n" + QString(20, 'b') << QList<LineKind> {marker, left_out};
+    // Nor within the widest of the lines above.
+    const QString wide = "Hi all, " + QString(62, 'w') + "\n"; // 70 columns
+    QTest::newRow("fits within the widest line above")
+        << wide + note_40 + "\n" + QString(29, 'b') << QList<LineKind> {quiet, marker, quiet};
+    QTest::newRow("one too long for the widest line above")
+        << wide + note_40 + "\n" + QString(30, 'b') << QList<LineKind> {quiet, marker, left_out};
+    QTest::newRow("a line without a space sets no width")
+        << "https://example.com/" + QString(60, 'u') + "\n" + note_40 + "\n" + QString(20, 'b')
+        << QList<LineKind> {quiet, marker, left_out};
+    QTest::newRow("the widest line 20 lines above still counts")
+        << wide + QString("x\n").repeated(18) + note_40 + "\n" + QString(20, 'b')
+        << QList<LineKind>({quiet}) + QList<LineKind>(18, quiet) + QList<LineKind> {marker, quiet};
+    QTest::newRow("not 21 lines above")
+        << wide + QString("x\n").repeated(19) + note_40 + "\n" + QString(20, 'b')
+        << QList<LineKind>({quiet}) + QList<LineKind>(19, quiet)
+            + QList<LineKind> {marker, left_out};
+
+    // A note of 20 lines is the longest.
+    QString long_note = "01:00:00:00 | " + QString(60, 'a');
+    for (int i = 0; i < 20; ++i)
+        long_note += "\n" + QString(59, 'b') + " b";
+    QTest::newRow("the 21st line of a note")
+        << long_note
+        << QList<LineKind>({marker}) + QList<LineKind>(19, left_out) + QList<LineKind> {quiet};
+}
+
+void TestLineMarks::marks_the_rest_of_a_wrapped_note()
+{
+    QFETCH(QString, notes);
+    QFETCH(QList<LineKind>, kinds);
+
+    QCOMPARE(kinds_of(notes), kinds);
+    // The same in a paragraph of the notes editor, where lines end with
+    // U+2028, and line by line.
+    QString in_paragraph = notes;
+    QCOMPARE(kinds_of(in_paragraph.replace('\n', QChar::LineSeparator)), kinds);
+    markerlist::LinesAbove above;
+    QList<LineKind> line_by_line;
+    for (const QString &line : notes.split('\n'))
+        line_by_line << markerlist::mark_lines(line, u" | ", above).first().kind;
+    QCOMPARE(line_by_line, kinds);
+}
+
+// Notes wrapped as Thunderbird (72 columns) and Outlook (76) wrap them, with
+// a sign-off under the last note: every line of every wrapped note is left
+// out, and a sign-off that the mail would have put on the line above, had it
+// been a note's rest, is quiet.
+void TestLineMarks::tells_wrapped_notes_from_sign_offs_in_wrapped_mail()
+{
+    const QStringList sign_offs {"Thanks,", "Best, Sam",        "Cheers",
+                                 "Sam Lee", "+44 20 7946 0958", "Sent from my phone"};
+    for (int width : {72, 76}) {
+        QRandomGenerator random(width);
+        int rests = 0;
+        int sign_offs_to_tell = 0;
+        int false_alarms = 0;
+        for (int mail = 0; mail < 300; ++mail) {
+            QStringList lines {"Hi all, here are my notes from today's screening of the cut:"};
+            QList<LineKind> expected {LineKind::quiet};
+            const int notes = random.bounded(1, 12);
+            for (int i = 0; i < notes; ++i) {
+                const QStringList note = wrapped(
+                    timecode(random) + " | " + comment(random, random.bounded(10, 240)), width);
+                lines << note;
+                expected << LineKind::marker
+                         << QList<LineKind>(note.size() - 1, LineKind::left_out);
+                rests += int(note.size()) - 1;
+            }
+            const QString sign_off = sign_offs[random.bounded(int(sign_offs.size()))];
+            const qsizetype first_word
+                = sign_off.indexOf(' ') < 0 ? sign_off.size() : sign_off.indexOf(' ');
+            const bool would_fit = lines.last().size() + 1 + first_word <= width;
+            lines << sign_off;
+            const QList<LineKind> kinds = kinds_of(lines.join('\n'));
+            QCOMPARE(kinds.first(kinds.size() - 1), expected);
+            if (would_fit) {
+                ++sign_offs_to_tell;
+                false_alarms += kinds.last() == LineKind::left_out ? 1 : 0;
+            }
+        }
+        qInfo("wrapped at %d: %d rests of notes, all marked; %d of %d sign-offs marked "
+              "as a note's rest",
+              width, rests, false_alarms, sign_offs_to_tell);
+        QVERIFY(rests > 300);
+        QVERIFY2(false_alarms * 20 <= sign_offs_to_tell, "at most one sign-off in 20");
+    }
+}
+
+// The five mail clients' messages, pasted: their notes are one line each,
+// and nothing else in them is taken for the rest of a note.
+void TestLineMarks::leaves_the_notes_of_real_mail_as_they_are()
+{
+    for (const char *client :
+         {"apple_mail", "gmail", "outlook_desktop", "outlook_web", "thunderbird"}) {
+        QFile file(QStringLiteral(":/mail/%1.html").arg(QString::fromLatin1(client)));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = markerlist::html_to_text(QString::fromUtf8(file.readAll()));
+        const markerlist::MarksSummary summary = markerlist::summarize_marks(text, u" | ");
+        QVERIFY2(summary.markers >= 6, client);
+        QVERIFY2(summary.left_out.isEmpty(), client);
+    }
 }
 
 void TestLineMarks::marks_each_line_of_the_notes_in_place()
 {
-    const QString notes = "Hi all,\r\n01:02:03:04 | The shot of the car is too long, trim it"
-                          "\r\nby two seconds\r\n\r\n01:05:00:12 - Warmer\u2028Thanks\vAnna";
+    const QString notes = "Hi all,\r\n01:02:03:04 | The shot of the car is too long, trim it by "
+                          "two seconds\r\nor three\r\n\r\n01:05:00:12 - Warmer\u2028Thanks\vAnna";
     const QList<LineMark> marks = markerlist::mark_lines(notes, u" | ");
 
     const QList<LineKind> kinds {LineKind::quiet, LineKind::marker,       LineKind::left_out,
                                  LineKind::quiet, LineKind::dropped_note, LineKind::quiet,
                                  LineKind::quiet};
-    const QStringList lines {"Hi all,",
-                             "01:02:03:04 | The shot of the car is too long, trim it",
-                             "by two seconds",
-                             "",
-                             "01:05:00:12 - Warmer",
-                             "Thanks",
-                             "Anna"};
+    const QStringList lines {
+        "Hi all,",
+        "01:02:03:04 | The shot of the car is too long, trim it by two seconds",
+        "or three",
+        "",
+        "01:05:00:12 - Warmer",
+        "Thanks",
+        "Anna"};
     QCOMPARE(marks.size(), kinds.size());
     for (qsizetype i = 0; i < marks.size(); ++i) {
         QCOMPARE(marks[i].kind, kinds[i]);
         QCOMPARE(notes.mid(marks[i].begin, marks[i].length), lines[i]);
     }
-    QCOMPARE(notes.mid(marks[1].timecode_begin, marks[1].timecode_length), "01:02:03:04");
+    QCOMPARE(notes.mid(marks[1].field_begin, marks[1].field_length), "01:02:03:04");
+    QCOMPARE(notes.mid(marks[4].timecode_begin, marks[4].timecode_length), "01:05:00:12");
     QCOMPARE(notes.mid(marks[4].near_miss_begin, marks[4].near_miss_length), " - ");
+}
 
-    // The line above the text decides whether its first line is left out.
-    QCOMPARE(markerlist::mark_lines(u"rest of it", u" | ", true).first().kind, LineKind::left_out);
+// What the editor relies on to mark only the lines on screen: marked from
+// lines_read_above lines above, with nothing known of the lines before, a
+// line gets the marks it gets among all the notes.
+void TestLineMarks::marks_the_same_from_a_few_lines_above()
+{
+    QRandomGenerator random(3232);
+    const QStringList kinds_of_line {"", "Thanks,", "x", "Hi all, notes below"};
+    for (int round = 0; round < 200; ++round) {
+        QStringList lines;
+        const int count = random.bounded(40, 200);
+        for (int i = 0; i < count; ++i) {
+            switch (random.bounded(6)) {
+            case 0:
+                lines << kinds_of_line[random.bounded(int(kinds_of_line.size()))];
+                break;
+            case 1:
+                lines << timecode(random) + " | " + comment(random, random.bounded(5, 90));
+                break;
+            default: // the rest of a note, often wide enough to go on
+                lines << comment(random, random.bounded(1, 95));
+                break;
+            }
+        }
+        const QList<LineMark> all = markerlist::mark_lines(lines.join('\n'), u" | ");
+        const int from = random.bounded(count);
+        const int start = std::max(0, from - markerlist::lines_read_above);
+        const QString tail = lines.mid(start).join('\n');
+        const QList<LineMark> again = markerlist::mark_lines(tail, u" | ");
+        for (int i = from; i < count; ++i)
+            QCOMPARE(again[i - start].kind, all[i].kind);
+    }
 }
 
 // On random notes, the lines marked as markers are exactly the lines that
@@ -206,8 +514,7 @@ void TestLineMarks::marks_exactly_the_lines_that_give_markers()
             if (mark.kind != LineKind::marker)
                 continue;
             const qsizetype comment = mark.delimiter_begin + delimiter.size();
-            marked << "S_Notes\t" + notes.mid(mark.timecode_begin, mark.timecode_length)
-                    + "\tV1\twhite\t"
+            marked << "S_Notes\t" + notes.mid(mark.field_begin, mark.field_length) + "\tV1\twhite\t"
                     + markerlist::trimmed(
                           QStringView(notes).sliced(comment, mark.begin + mark.length - comment))
                     + "\t1";
@@ -217,23 +524,133 @@ void TestLineMarks::marks_exactly_the_lines_that_give_markers()
     }
 }
 
+void TestLineMarks::proposes_only_a_delimiter_that_keeps_the_timecode_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("delimiter");
+    QTest::addColumn<QString>("proposed");
+
+    QTest::newRow("another delimiter") << "01:02:03:04 - Trim"
+                                       << " | "
+                                       << "-";
+    QTest::newRow("an en dash") << "01:02:03:04 \u2013 Trim"
+                                << " - "
+                                << "\u2013";
+    QTest::newRow("a bar without its spaces") << "01:02:03:04|Trim"
+                                              << " | "
+                                              << "|";
+    QTest::newRow("another letter case") << "01:02:03:04 NOTE: Trim"
+                                         << "note:"
+                                         << "NOTE:";
+    // The first ":" stands inside the timecode.
+    QTest::newRow("a colon after the timecode") << "01:02:03:04: Trim the head"
+                                                << " | "
+                                                << "";
+    QTest::newRow("a closing bracket") << "[01:19:03:04] Shot is too dark"
+                                       << " | "
+                                       << "";
+    QTest::newRow("a dash after a prefix") << "TC 01:20:03:04 - Reverse"
+                                           << " | "
+                                           << "";
+    QTest::newRow("a dot in the timecode") << "01:02:03.04 . Trim"
+                                           << " | "
+                                           << "";
+    QTest::newRow("a dash before the timecode's end") << "01-02 01:02:03:04 - Trim"
+                                                      << " | "
+                                                      << "";
+    QTest::newRow("nothing after the timecode") << "01:02:03:04 Trim"
+                                                << " | "
+                                                << "";
+}
+
+void TestLineMarks::proposes_only_a_delimiter_that_keeps_the_timecode()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, delimiter);
+    QFETCH(QString, proposed);
+
+    const LineMark mark = mark_of(line, delimiter);
+    QCOMPARE(mark.kind, LineKind::dropped_note);
+    QCOMPARE(markerlist::delimiter_for(line, mark), proposed);
+    if (!proposed.isEmpty()) {
+        const QStringList markers = markerlist::build_marker_lines(line, "V1", proposed, "w", "S");
+        QCOMPARE(markers.size(), 1);
+        QCOMPARE(markers.first().split('\t')[1],
+                 line.mid(mark.timecode_begin, mark.timecode_length));
+    }
+}
+
+void TestLineMarks::keeps_every_marker_data()
+{
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<QString>("now");
+    QTest::addColumn<QString>("instead");
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("no marker now") << "01:00:00:00 - a\n01:00:01:00 - b"
+                                   << " | "
+                                   << "-" << true;
+    QTest::newRow("a marker without the new delimiter") << "01:00:00:00 | a\n01:00:01:00 - b"
+                                                        << " | "
+                                                        << "-" << false;
+    QTest::newRow("a marker split elsewhere") << "01:00:00:00 | a - b\n01:00:01:00 - b"
+                                              << " | "
+                                              << "-" << false;
+    QTest::newRow("the same markers with the bare bar") << "01:00:00:00 | a\n01:00:01:00 |b"
+                                                        << " | "
+                                                        << "|" << true;
+    QTest::newRow("a bare bar inside the comment") << "01:00:00:00 | a|b"
+                                                   << " | "
+                                                   << "|" << true;
+    QTest::newRow("a comment that would change") << "01:00:00:00 ||x"
+                                                 << "|"
+                                                 << "||" << false;
+    QTest::newRow("a timecode that would change") << "a|b | c"
+                                                  << " | "
+                                                  << "|" << false;
+    QTest::newRow("the last line") << "x\n01:00:00:00 | a"
+                                   << " | "
+                                   << "-" << false;
+}
+
+void TestLineMarks::keeps_every_marker()
+{
+    QFETCH(QString, notes);
+    QFETCH(QString, now);
+    QFETCH(QString, instead);
+    QFETCH(bool, kept);
+
+    QCOMPARE(markerlist::keeps_every_marker(notes, now, instead), kept);
+    // Every marker of now stands among those of instead, in order.
+    const QStringList before = markerlist::build_marker_lines(notes, "V1", now, "w", "S");
+    const QStringList after = markerlist::build_marker_lines(notes, "V1", instead, "w", "S");
+    qsizetype found = 0;
+    for (const QString &marker : after)
+        found += found < before.size() && marker == before[found] ? 1 : 0;
+    QCOMPARE(found == before.size(), kept);
+}
+
 void TestLineMarks::summarizes_the_notes()
 {
     const QString notes = "Hi,\n"
-                          "01:00:00:00 | One\n"
+                          "01:00:00:00 | One, a note long enough for the mail to have wrapped "
+                          "it\n"
                           "rest of one\n"
                           "\n"
                           "01:00:10:00 - Two\n"
                           "1. 01:00:20:00 | Three\n"
                           "01:00:30:00 | Four\n"
                           "01:00:40:00 \uFF5C Five\n"
-                          "Thanks";
+                          "Post Producer | Northlight Films\n"
+                          "Thanks\n";
     const markerlist::MarksSummary summary = markerlist::summarize_marks(notes, u" | ");
-    QCOMPARE(summary.markers, 3);
+    QCOMPARE(summary.markers, 4);
     QCOMPARE(summary.dropped_notes, (QList<qsizetype> {5, 8}));
     QCOMPARE(summary.left_out, (QList<qsizetype> {3}));
     QCOMPARE(summary.bad_timecodes, (QList<qsizetype> {6}));
-    QCOMPARE(summary.lines, 9);
+    QCOMPARE(summary.no_timecodes, (QList<qsizetype> {9}));
+    QCOMPARE(summary.lines_to_look_at(), 5);
+    QCOMPARE(summary.lines, 11); // the line break at the end starts an empty line
     QVERIFY(!summary.blank);
 
     // Read a line at a time, as the editor reads long notes, it is the same.
@@ -244,6 +661,7 @@ void TestLineMarks::summarizes_the_notes()
     QCOMPARE(in_pieces.dropped_notes, summary.dropped_notes);
     QCOMPARE(in_pieces.left_out, summary.left_out);
     QCOMPARE(in_pieces.bad_timecodes, summary.bad_timecodes);
+    QCOMPARE(in_pieces.no_timecodes, summary.no_timecodes);
     QCOMPARE(in_pieces.lines, summary.lines);
     QVERIFY(markerlist::summarize_marks(u" \n\t\n", u" | ").blank);
 }

@@ -1,30 +1,50 @@
+#include "note_marks.h"
+#include "notes_editor.h"
 #include "palvrin.h"
+#include "readable_colors.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolTip>
 
 namespace {
 
-// A mark as the eye tells it apart: the text it covers and its look.
+// A mark as the eye tells it apart: the text it covers, its shape and, for
+// a tint, whether it is red or amber.
 QString look_of(const QTextEdit::ExtraSelection &selection)
 {
     const QTextCharFormat &format = selection.format;
+    const int hue = format.background().color().hslHue();
+    const QString colour = hue >= 0 && (hue < 20 || hue > 340) ? " red"
+        : hue >= 20 && hue < 60                                ? " amber"
+                                                               : "";
     QString look;
     switch (format.underlineStyle()) {
     case QTextCharFormat::WaveUnderline:
-        look = "wavy";
+        look = "wavy" + colour;
         break;
     case QTextCharFormat::DashUnderline:
         look = "dashed";
         break;
     case QTextCharFormat::DotLine:
         look = "dotted";
+        break;
+    case QTextCharFormat::DashDotLine:
+        look = "dash-dot";
+        break;
+    case QTextCharFormat::SingleUnderline:
+        look = "underlined";
         break;
     default:
         look = format.hasProperty(QTextFormat::BackgroundBrush) ? "set off" : "faint";
@@ -45,6 +65,57 @@ QStringList marks_on(const QTextEdit *editor, int line)
     }
     return marks;
 }
+
+// The lines of the notes that the editor shows, first and last.
+std::pair<int, int> lines_on_screen(QTextEdit *editor)
+{
+    const int top = editor->verticalScrollBar()->value();
+    const int bottom = top + editor->viewport()->height();
+    const QAbstractTextDocumentLayout *layout = editor->document()->documentLayout();
+    int first = -1;
+    int last = -1;
+    for (QTextBlock block = editor->document()->begin(); block.isValid(); block = block.next()) {
+        const QRectF shape = layout->blockBoundingRect(block);
+        if (shape.bottom() <= top || shape.height() <= 0)
+            continue;
+        if (shape.top() >= bottom)
+            break;
+        if (first < 0)
+            first = block.blockNumber();
+        last = block.blockNumber();
+    }
+    return {first, last};
+}
+
+// Counts the editor's paints, and tells whether each line on screen had its
+// marks when the first began.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QTextEdit *editor)
+        : editor(editor)
+    {
+        editor->viewport()->installEventFilter(this);
+    }
+    int paints = 0;
+    QString unmarked_at_first_paint;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && ++paints == 1) {
+            const auto [first, last] = lines_on_screen(editor);
+            for (int line = first; line <= last; ++line) {
+                if (marks_on(editor, line).isEmpty())
+                    unmarked_at_first_paint += QString::number(line) + ' ';
+            }
+        }
+        return false;
+    }
+
+private:
+    QTextEdit *editor;
+};
 
 // What the editor shows when the pointer rests on the line. The tooltip is
 // read as soon as it is made: on Windows a tooltip is closed as soon as it
@@ -67,6 +138,84 @@ QString described(QTextEdit *editor)
     return QAccessible::queryAccessibleInterface(editor)->text(QAccessible::Description);
 }
 
+// The colours of a part of the window, and how often each stands there.
+QMap<QRgb, int> colours_in(const QImage &image, const QRect &area)
+{
+    QMap<QRgb, int> counts;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    return counts;
+}
+
+// Of a part where text stands on one background: the background (the
+// colour most pixels have), and the lowest and the highest contrast of the
+// other colours with it; 0 where there are none.
+struct Measured
+{
+    QColor background;
+    qreal lowest = 0;
+    qreal highest = 0;
+};
+
+Measured measure(const QImage &image, const QRect &area)
+{
+    const QMap<QRgb, int> counts = colours_in(image, area);
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    Measured measured {QColor(background), counts.size() > 1 ? 21.0 : 0.0, 0};
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.key() == background)
+            continue;
+        const qreal contrast = contrast_ratio(QColor(it.key()), QColor(background));
+        measured.lowest = std::min(measured.lowest, contrast);
+        measured.highest = std::max(measured.highest, contrast);
+    }
+    return measured;
+}
+
+QPalette palette_named(const QString &name)
+{
+    QPalette palette = QApplication::style()->standardPalette();
+    if (name == "light")
+        return palette;
+    const auto set = [&palette](QPalette::ColorRole role, const char *colour) {
+        palette.setColor(role, QColor(colour));
+    };
+    if (name == "dark") {
+        set(QPalette::Window, "#353535");
+        set(QPalette::WindowText, "#e6e6e6");
+        set(QPalette::Base, "#1e1e1e");
+        set(QPalette::Text, "#e6e6e6");
+        set(QPalette::Highlight, "#2a82da");
+        set(QPalette::HighlightedText, "#ffffff");
+        set(QPalette::Button, "#353535");
+        set(QPalette::ButtonText, "#e6e6e6");
+        set(QPalette::PlaceholderText, "#8a8a8a");
+    } else { // as Qt's KDE theme reads Breeze Dark: no placeholder colour of its own
+        set(QPalette::Window, "#31363b");
+        set(QPalette::WindowText, "#eff0f1");
+        set(QPalette::Base, "#232629");
+        set(QPalette::Text, "#eff0f1");
+        set(QPalette::Highlight, "#3daee9");
+        set(QPalette::HighlightedText, "#eff0f1");
+        set(QPalette::Button, "#31363b");
+        set(QPalette::ButtonText, "#eff0f1");
+        set(QPalette::PlaceholderText, "#31363b");
+    }
+    return palette;
+}
+
+const QString wrapped_note
+    = "01:02:40:10 | The car pass is too long; cut two seconds and make sure the";
+
 } // namespace
 
 class TestNoteMarks : public QObject
@@ -74,24 +223,39 @@ class TestNoteMarks : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
     void marks_each_kind_of_line_data();
     void marks_each_kind_of_line();
-    void tooltips_say_why_data();
-    void tooltips_say_why();
+    void tooltips_say_what_to_do_data();
+    void tooltips_say_what_to_do();
     void the_delimiter_field_re_marks_at_once();
     void marks_only_the_lines_on_screen_and_follow_edits();
+    void marks_the_lines_on_screen_as_among_all_the_notes();
+    void paints_the_marks_with_their_text_data();
+    void paints_the_marks_with_their_text();
+    void every_character_reads_data();
+    void every_character_reads();
+    void shows_the_count_under_the_notes_data();
+    void shows_the_count_under_the_notes();
     void screen_readers_hear_the_same_facts();
+    void screen_readers_hear_only_the_whole_count();
 
 private:
-    QTextEdit *editor() const { return window->findChild<QTextEdit *>("text_input"); }
+    NotesEditor *editor() const { return window->findChild<NotesEditor *>("text_input"); }
     QLineEdit *delimiter_field() const { return window->findChild<QLineEdit *>("delimiter_input"); }
     void show_notes(const QString &notes);
 
     std::unique_ptr<Palvrin> window;
 };
+
+void TestNoteMarks::initTestCase()
+{
+    // A blinking cursor paints by itself.
+    QApplication::setCursorFlashTime(0);
+}
 
 void TestNoteMarks::init()
 {
@@ -106,6 +270,7 @@ void TestNoteMarks::init()
 void TestNoteMarks::cleanup()
 {
     window.reset();
+    QApplication::setPalette(QApplication::style()->standardPalette());
 }
 
 // As a paste puts them in, then lets the editor mark them.
@@ -128,40 +293,73 @@ void TestNoteMarks::marks_each_kind_of_line_data()
         << "" << QList<QStringList> {{"[Hi all,] faint"}, {"[01:00:12:05] set off", "[ | ] faint"}};
     QTest::newRow("note with another delimiter")
         << "01:05:00:12 - Warmer"
-        << "" << QList<QStringList> {{"[01:05:00:12 - Warmer] dashed", "[ - ] dashed"}};
+        << "" << QList<QStringList> {{"[01:05:00:12 - Warmer] dashed", "[ - ] underlined"}};
     QTest::newRow("en dash where the delimiter has a hyphen")
         << "01:05:00:12 \u2013 Warmer"
         << " - "
-        << QList<QStringList> {{"[01:05:00:12 \u2013 Warmer] dashed", "[ \u2013 ] dashed"}};
+        << QList<QStringList> {{"[01:05:00:12 \u2013 Warmer] dashed", "[ \u2013 ] underlined"}};
     QTest::newRow("note without a delimiter")
         << "01:05:00:12 Warmer"
         << "" << QList<QStringList> {{"[01:05:00:12 Warmer] dashed"}};
+    QTest::newRow("timecode after a word")
+        << "TC 01:20:03:04 - Reverse"
+        << "" << QList<QStringList> {{"[TC 01:20:03:04 - Reverse] dashed", "[ - ] underlined"}};
+    QTest::newRow("timecode inside a sentence")
+        << "At the cut at 01:22:00:00 I lost track"
+        << "" << QList<QStringList> {{"[At the cut at 01:22:00:00 I lost track] dashed"}};
     QTest::newRow("rest of a wrapped note, then a blank line")
-        << "01:02:40:10 | The car pass is too long; cut two seconds and make sure the\n"
-           "music still hits the cut\n\nThanks"
+        << wrapped_note + "\nmusic still hits the cut\n\nThanks"
         << ""
         << QList<QStringList> {{"[01:02:40:10] set off", "[ | ] faint"},
                                {"[music still hits the cut] dotted"},
                                {},
                                {"[Thanks] faint"}};
+    QTest::newRow("a note wrapped over three lines")
+        << wrapped_note
+            + "\nmusic still hits the cut on the downbeat, and that the sound of the\n"
+              "engine fades with it"
+        << ""
+        << QList<QStringList> {
+               {"[01:02:40:10] set off", "[ | ] faint"},
+               {"[music still hits the cut on the downbeat, and that the sound of the] dotted"},
+               {"[engine fades with it] dotted"}};
+    QTest::newRow("a sign-off right under the last note")
+        << "01:02:40:10 | Cut two seconds\nThanks,"
+        << "" << QList<QStringList> {{"[01:02:40:10] set off", "[ | ] faint"}, {"[Thanks,] faint"}};
+    // The bullet is told apart from a fault of the timecode itself.
     QTest::newRow("bullet before the timecode")
         << "\u2022 01:07:30:00 | Lose the boom"
-        << "" << QList<QStringList> {{"[\u2022 01:07:30:00] wavy", "[ | ] faint"}};
+        << ""
+        << QList<QStringList> {{"[\u2022 ] wavy amber", "[01:07:30:00] set off", "[ | ] faint"}};
+    QTest::newRow("bullet and a dot")
+        << "\u2022 01:17:25.08 | Lose the boom"
+        << ""
+        << QList<QStringList> {{"[\u2022 ] wavy amber", "[01:17:25.08] wavy red", "[ | ] faint"}};
+    QTest::newRow("brackets") << "[01:17:25:08] | Lose the boom"
+                              << ""
+                              << QList<QStringList> {{"[[] wavy amber", "[01:17:25:08] set off",
+                                                      "[]] wavy amber", "[ | ] faint"}};
     QTest::newRow("frames out of range")
         << "01:09:15:72 | Dip the music"
-        << "" << QList<QStringList> {{"[01:09:15:72] wavy", "[ | ] faint"}};
+        << "" << QList<QStringList> {{"[01:09:15:72] wavy red", "[ | ] faint"}};
     QTest::newRow("empty timecode: the delimiter is underlined")
         << " | Dip the music"
-        << "|" << QList<QStringList> {{"[|] wavy"}};
+        << "|" << QList<QStringList> {{"[|] wavy red"}};
+    QTest::newRow("no timecode at all")
+        << "Post Producer | Northlight Films"
+        << "" << QList<QStringList> {{"[Post Producer] dash-dot", "[ | ] faint"}};
     // The button reads a no-break space as a space and a line separator as
     // the end of a line.
     QTest::newRow("no-break spaces around the bar")
         << "01:00:00:00\u00a0|\u00a0a"
         << "" << QList<QStringList> {{"[01:00:00:00] set off", "[\u00a0|\u00a0] faint"}};
     QTest::newRow("line separator inside a paragraph")
-        << "01:00:00:00 | a\u2028rest of it"
+        << wrapped_note + "\u2028rest of it"
         << ""
-        << QList<QStringList> {{"[01:00:00:00] set off", "[ | ] faint", "[rest of it] dotted"}};
+        << QList<QStringList> {{"[01:02:40:10] set off", "[ | ] faint", "[rest of it] dotted"}};
+    QTest::newRow("a blank line in a paragraph")
+        << "01:00:00:00 | a\u2028\u2028Thanks"
+        << "" << QList<QStringList> {{"[01:00:00:00] set off", "[ | ] faint", "[Thanks] faint"}};
 }
 
 void TestNoteMarks::marks_each_kind_of_line()
@@ -176,52 +374,137 @@ void TestNoteMarks::marks_each_kind_of_line()
         QCOMPARE(marks_on(editor(), line), marks[line]);
 }
 
-void TestNoteMarks::tooltips_say_why_data()
+void TestNoteMarks::tooltips_say_what_to_do_data()
 {
     QTest::addColumn<QString>("notes"); // the pointer rests on the last line
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("tooltip");
 
-    const QString no_marker = "Gives no marker: this line starts with a timecode but holds no ";
-    const QString expects
-        = "Media Composer expects hh:mm:ss:ff, or hh:mm:ss;ff for drop frame.\nThis timecode ";
+    const QString dropped = "This line holds a timecode, but gives no marker.\n";
+    const QString may_not_read
+        = "This line gives a marker, but Media Composer may not read its timecode.\n";
     QTest::newRow("another delimiter") << "01:05:00:12 - Warmer"
                                        << ""
-                                       << no_marker
-            + "\" | \".\nAfter its timecode stands \" - \": if that is the delimiter, type it in "
-              "the Delimiter field.";
+                                       << dropped
+            + "After its timecode stands \" - \", where the delimiter \" | \" belongs.\n"
+              "Put \" | \" there in place of \" - \".\n"
+              "Or, if all the notes are written so, type \"-\" in the Delimiter field.";
+    QTest::newRow("another delimiter, and markers it would lose")
+        << "01:00:00:00 | Trim\n01:05:00:12 - Warmer"
+        << ""
+        << dropped
+            + "After its timecode stands \" - \", where the delimiter \" | \" belongs.\n"
+              "Put \" | \" there in place of \" - \".";
+    // Typed in the Delimiter field, ":" would split the timecode.
+    QTest::newRow("a colon after the timecode") << "01:02:03:04: Trim the head"
+                                                << ""
+                                                << dropped
+            + "After its timecode stands \": \", where the delimiter \" | \" belongs.\n"
+              "Put \" | \" there in place of \": \".";
+    QTest::newRow("brackets") << "[01:19:03:04] Shot is too dark"
+                              << ""
+                              << dropped
+            + "Before its timecode stands \"[\", and a note starts with its timecode.\n"
+              "After its timecode stands \"] \", where the delimiter \" | \" belongs.\n"
+              "Delete \"[\", and put \" | \" right after the timecode.";
+    QTest::newRow("a word before the timecode") << "At 01:22:00:00 I lost track of who is speaking"
+                                                << ""
+                                                << dropped
+            + "Before its timecode stands \"At\", and a note starts with its timecode.\n"
+              "Between its timecode and its comment stands no delimiter.\n"
+              "Delete \"At\", and put \" | \" right after the timecode.";
+    QTest::newRow("inside a sentence") << "I lost track at 01:22:00:00 of who is speaking"
+                                       << ""
+                                       << dropped
+            + "Its timecode stands inside a sentence, and it holds no delimiter.\n"
+              "To make it a marker, start the line with the timecode and \" | \".";
     QTest::newRow("en dash") << "01:05:00:12 \u2013 Warmer"
                              << "-"
-                             << no_marker
-            + "\"-\".\nNear miss: \" \u2013 \", with an en dash where the delimiter has a hyphen.";
-    QTest::newRow("em dash without spaces") << "01:05:00:12\u2014Warmer"
+                             << dropped
+            + "In place of the delimiter \"-\" it has \" \u2013 \".\n"
+              "It holds an en dash (\u2013), not a hyphen (-).\n"
+              "Type \"-\" in place of it.\n"
+              "Or, if all the notes are written so, type \"\u2013\" in the Delimiter field.";
+    QTest::newRow("em dash, among markers") << "01:00:00:00 - a\n01:05:00:12\u2014Warmer"
                                             << " - "
-                                            << no_marker
-            + "\"-\".\nNear miss: \"\u2014\", with an em dash where the delimiter has a hyphen.";
-    QTest::newRow("full-width bar")
-        << "01:05:00:12 \uFF5C Warmer"
-        << "" << no_marker + "\" | \".\nNear miss: \" \uFF5C \", with a full-width bar.";
-    QTest::newRow("other spaces") << "01:05:00:12 |Warmer"
-                                  << ""
-                                  << no_marker
-            + "\" | \".\nNear miss: \" |\", with other spaces around the delimiter.";
+                                            << dropped
+            + "In place of the delimiter \"-\" it has \"\u2014\".\n"
+              "It holds an em dash (\u2014), not a hyphen (-).\n"
+              "Type \"-\" in place of it.";
+    QTest::newRow("full-width bar") << "01:05:00:12 \uFF5C Warmer"
+                                    << ""
+                                    << dropped
+            + "In place of the delimiter \" | \" it has \" \uFF5C \".\n"
+              "It holds a full-width bar (\uFF5C), not a bar (|).\n"
+              "Type \" | \" in place of it.\n"
+              "Or, if all the notes are written so, type \"\uFF5C\" in the Delimiter field.";
+    QTest::newRow("no space after the bar") << "01:05:00:12 |Warmer"
+                                            << ""
+                                            << dropped
+            + "In place of the delimiter \" | \" it has \" |\".\n"
+              "The spaces around it are not those of the delimiter.\n"
+              "Type \" | \" in place of it.\n"
+              "Or, if all the notes are written so, type \"|\" in the Delimiter field.";
+    QTest::newRow("thin spaces") << "01:05:00:12\u2009|\u2009Warmer"
+                                 << ""
+                                 << dropped
+            + "In place of the delimiter \" | \" it has \"\u2009|\u2009\".\n"
+              "It holds a space of another kind (U+2009), not a plain space.\n"
+              "Type \" | \" in place of it.\n"
+              "Or, if all the notes are written so, type \"|\" in the Delimiter field.";
     QTest::newRow("letter case") << "01:05:00:12 Note: Warmer"
                                  << "NOTE:"
-                                 << no_marker
-            + "\"NOTE:\".\nNear miss: \" Note: \", with the delimiter in another letter case.";
-    QTest::newRow("bullet") << "\u2022 01:07:30:00 | Lose the boom"
-                            << ""
-                            << expects + "has \"\u2022\" before it. It is written as it stands.";
-    QTest::newRow("dots") << "01.07.30.00 | Lose the boom"
-                          << ""
-                          << expects + "has \".\" where \":\" belongs. It is written as it stands.";
+                                 << dropped
+            + "In place of the delimiter \"NOTE:\" it has \" Note: \".\n"
+              "Its letters are in another case than the delimiter's.\n"
+              "Type \"NOTE:\" in place of it.\n"
+              "Or, if all the notes are written so, type \"Note:\" in the Delimiter field.";
+    QTest::newRow("no delimiter") << "01:05:00:12 Warmer"
+                                  << ""
+                                  << dropped
+            + "Between its timecode and its comment stands no delimiter.\n"
+              "Put \" | \" after the timecode.";
+    QTest::newRow("indented bullet")
+        << "  \u2022 01:07:30:00 | x"
+        << "" << may_not_read + "Before the timecode stands \"\u2022\": delete it.";
+    QTest::newRow("bullet and a dot") << "\u2022 01:17:25.08 | Lose the boom"
+                                      << ""
+                                      << may_not_read
+            + "Before the timecode stands \"\u2022\": delete it.\n"
+              "It has \".\" where \":\" belongs: type \":\" in its place.";
+    QTest::newRow("brackets around a marker's timecode") << "[01:17:25:08] | Lose the boom"
+                                                         << ""
+                                                         << may_not_read
+            + "Before the timecode stands \"[\": delete it.\n"
+              "After the timecode stands \"]\": delete it.";
     QTest::newRow("hours") << "24:07:30:00 | Lose the boom"
-                           << "" << expects + "has hours above 23. It is written as it stands.";
-    QTest::newRow("rest of a note")
-        << "01:07:30:00 | Lose the boom\nin the top of frame"
+                           << ""
+                           << may_not_read
+            + "Its hours are above 23.\nLook the timecode up in the picture, and correct it.";
+    QTest::newRow("twelve characters") << "01:00:00:000 | a"
+                                       << ""
+                                       << may_not_read
+            + "It is not written as hh:mm:ss:ff, two digits each, as in 01:02:03:04: write it so.";
+    QTest::newRow("letters") << "01:02:O3:04 | Trim"
+                             << ""
+                             << may_not_read
+            + "It holds letters, where a timecode has digits only: the letter O for a zero?";
+    QTest::newRow("empty")
+        << " | Trim"
         << ""
-        << "Left out of the marker above: only the line with the timecode goes into the list.\n"
-           "If this line continues that note, join it to its line.";
+        << "This line gives a marker with an empty timecode: nothing stands before the "
+           "delimiter.\nType the timecode at the start of the line.";
+    QTest::newRow("a signature")
+        << "Post Producer | Northlight Films"
+        << ""
+        << "This line gives a marker, but what stands before the delimiter is no timecode: "
+           "a signature?\nIf it is no note, delete the line or its delimiter.";
+    QTest::newRow("rest of a note")
+        << wrapped_note + "\nin the top of frame"
+        << ""
+        << "This line gives no marker: it seems to continue the note above.\n"
+           "Only the line with the timecode goes into the list.\n"
+           "To keep it in that note, join it to the end of the line above.";
     QTest::newRow("a good marker needs no word") << "01:07:30:00 | Lose the boom"
                                                  << ""
                                                  << "";
@@ -230,7 +513,7 @@ void TestNoteMarks::tooltips_say_why_data()
                                            << "";
 }
 
-void TestNoteMarks::tooltips_say_why()
+void TestNoteMarks::tooltips_say_what_to_do()
 {
     QFETCH(QString, notes);
     QFETCH(QString, field);
@@ -238,7 +521,11 @@ void TestNoteMarks::tooltips_say_why()
 
     QTest::keyClicks(delimiter_field(), field);
     show_notes(notes);
-    QCOMPARE(tooltip_on(editor(), editor()->document()->blockCount() - 1), tooltip);
+    const QString shown = tooltip_on(editor(), editor()->document()->blockCount() - 1);
+    QCOMPARE(shown, tooltip);
+    // Plain text: the first line holds nothing of the notes, so nothing there
+    // can make it rich text.
+    QVERIFY(!shown.section('\n', 0, 0).contains('"'));
 }
 
 // Typing the delimiter re-marks the notes before anything else happens, with
@@ -249,7 +536,8 @@ void TestNoteMarks::the_delimiter_field_re_marks_at_once()
     QCOMPARE(marks_on(editor(), 1).first(), "[01:05:00:12 - Warmer] dashed");
 
     QTest::keyClicks(delimiter_field(), " - ");
-    QCOMPARE(marks_on(editor(), 0), (QStringList {"[01:00:00:00 | Trim] dashed", "[ | ] dashed"}));
+    QCOMPARE(marks_on(editor(), 0),
+             (QStringList {"[01:00:00:00 | Trim] dashed", "[ | ] underlined"}));
     QCOMPARE(marks_on(editor(), 1), (QStringList {"[01:05:00:12] set off", "[-] faint"}));
 
     // Only spaces: the default " | ", as for an empty field.
@@ -301,12 +589,224 @@ void TestNoteMarks::marks_only_the_lines_on_screen_and_follow_edits()
     QCoreApplication::processEvents();
     QCOMPARE(marks_on(editor(), 19999).first(), "[01:19:00:00  note 19999] dashed");
 
+    // The window grows taller: the lines that come on screen are marked.
+    scroll_bar->setValue(scroll_bar->value() / 2);
+    QCoreApplication::processEvents();
+    const int last_shown = lines_on_screen(editor()).second;
+    window->resize(700, 900);
+    QCoreApplication::processEvents();
+    const auto [first, last] = lines_on_screen(editor());
+    QVERIFY(last > first + 30);
+    for (int line : {first, last})
+        QCOMPARE(marks_on(editor(), line).size(), 2);
+    QVERIFY(last_shown < last);
+
     // The marks are no edit: Undo takes back the typing only, and the text is
     // untouched by delimiter changes.
     QTest::keyClicks(delimiter_field(), "note");
     QCOMPARE(editor()->document()->availableUndoSteps(), undo_steps + 1);
     editor()->undo();
     QCOMPARE(editor()->toPlainText(), notes);
+}
+
+// A line at the top of the screen has the marks it has among all the notes:
+// the rest of a wrapped note stays marked when its note scrolls away, and so
+// does the third line of one, and a sign-off stays quiet.
+void TestNoteMarks::marks_the_lines_on_screen_as_among_all_the_notes()
+{
+    const QString rest = "music still hits the cut on the downbeat, and that the sound of the car";
+    QStringList lines;
+    for (int i = 0; i < 100; ++i)
+        lines << wrapped_note << rest << rest << rest << rest << "engine fades with it"
+              << "";
+    lines << "01:02:40:10 | Cut two seconds"
+          << "Thanks,"
+          << "Sam";
+    show_notes(lines.join('\n'));
+    const QAbstractTextDocumentLayout *layout = editor()->document()->documentLayout();
+    QScrollBar *scroll_bar = editor()->verticalScrollBar();
+    for (int line = 351; line <= 355; ++line) {
+        const QTextBlock block = editor()->document()->findBlockByNumber(line);
+        scroll_bar->setValue(int(layout->blockBoundingRect(block).top()));
+        QCoreApplication::processEvents();
+        QCOMPARE(lines_on_screen(editor()).first, line);
+        QCOMPARE(marks_on(editor(), line), QStringList {"[" + lines[line] + "] dotted"});
+    }
+    scroll_bar->setValue(scroll_bar->maximum());
+    QCoreApplication::processEvents();
+    QCOMPARE(marks_on(editor(), 701), QStringList {"[Thanks,] faint"});
+    QCOMPARE(marks_on(editor(), 702), QStringList {"[Sam] faint"});
+}
+
+void TestNoteMarks::paints_the_marks_with_their_text_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("a page down") << "page down";
+    QTest::newRow("the scroll bar moved") << "scroll";
+    QTest::newRow("a key typed") << "key";
+    QTest::newRow("a paste") << "paste";
+    QTest::newRow("a paste of many lines") << "long paste";
+    QTest::newRow("the window grown") << "resize";
+    QTest::newRow("the delimiter changed") << "delimiter";
+}
+
+// After each change, the editor paints once, and that paint has the marks of
+// every line it shows.
+void TestNoteMarks::paints_the_marks_with_their_text()
+{
+    QFETCH(QString, change);
+
+    QStringList lines;
+    for (int i = 0; i < 2000; ++i)
+        lines << QString("01:%1:00:00 | note %2").arg(i % 60, 2, 10, QChar('0')).arg(i);
+    editor()->setPlainText(lines.join('\n'));
+    editor()->setFocus();
+    editor()->moveCursor(QTextCursor::Start);
+    QTest::qWait(100);
+
+    PaintWatch watch(editor());
+    if (change == "page down") {
+        QTest::keyClick(editor(), Qt::Key_PageDown);
+    } else if (change == "scroll") {
+        editor()->verticalScrollBar()->setValue(editor()->verticalScrollBar()->maximum() / 3);
+    } else if (change == "key") {
+        QTest::keyClick(editor(), Qt::Key_X);
+    } else if (change == "paste" || change == "long paste") {
+        auto *data = new QMimeData;
+        data->setText(change == "paste" ? "01:10:00:00 | pasted\n"
+                                        : lines.join('\n').replace("note", "pasted"));
+        QApplication::clipboard()->setMimeData(data);
+        editor()->moveCursor(change == "paste" ? QTextCursor::Start : QTextCursor::End);
+        QTest::qWait(100);
+        watch.paints = 0;
+        QTest::keySequence(editor(), QKeySequence::Paste);
+    } else if (change == "resize") {
+        window->resize(700, 800);
+    } else {
+        QTest::keyClicks(delimiter_field(), "|");
+    }
+    QTest::qWait(200);
+    QCOMPARE(watch.paints, 1);
+    QCOMPARE(watch.unmarked_at_first_paint, "");
+}
+
+void TestNoteMarks::every_character_reads_data()
+{
+    QTest::addColumn<QString>("palette");
+    QTest::newRow("light") << "light";
+    QTest::newRow("dark") << "dark";
+    QTest::newRow("KDE's Breeze Dark, with no placeholder colour") << "kde";
+}
+
+// Measured on the window's own pixels, drawn without antialiasing so that
+// each glyph has one colour: every character reads at 4.5:1 against what it
+// stands on, and every tint stands 3:1 against the base.
+void TestNoteMarks::every_character_reads()
+{
+    QFETCH(QString, palette);
+    QApplication::setPalette(palette_named(palette));
+    QFont font = editor()->font();
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferNoShaping));
+    font.setPointSize(14);
+    window->resize(1000, 800);
+    window->setFont(font);
+    editor()->setFont(font);
+
+    // The placeholder texts of the empty fields.
+    QCoreApplication::processEvents();
+    const QImage notes_hint = editor()->viewport()->grab().toImage();
+    const QImage delimiter_hint = delimiter_field()->grab().toImage();
+    for (const auto &[image, area] :
+         {std::pair {notes_hint, QRect(0, 0, notes_hint.width(), 40)},
+          std::pair {delimiter_hint, delimiter_hint.rect().adjusted(4, 4, -4, -4)}}) {
+        const Measured hint = measure(image, area);
+        QVERIFY2(hint.lowest >= 4.5, qPrintable(QString::number(hint.lowest)));
+    }
+
+    show_notes("Hi all, notes below\n"
+               "01:00:12:05 | Trim the head\n"
+               "01:05:00:12 \u2013 Warmer\n"
+               "\u2022 01:07:30:00 | Lose the boom\n"
+               "01:09:15:72 | Dip the music\n"
+               "Post Producer | Northlight Films\n"
+               + wrapped_note + "\nmusic still hits the cut");
+    const QImage image = editor()->viewport()->grab().toImage();
+    const QColor base = editor()->palette().color(QPalette::Base);
+    const QFontMetrics metrics(font);
+    const QList<QTextEdit::ExtraSelection> selections = editor()->extraSelections();
+    for (const QTextEdit::ExtraSelection &selection : selections) {
+        // The glyphs' part of the mark, above its underline, and up to a mark
+        // inside it.
+        const int begin = selection.cursor.selectionStart();
+        int end = selection.cursor.selectionEnd();
+        for (const QTextEdit::ExtraSelection &other : selections) {
+            if (other.cursor.selectionStart() > begin && other.cursor.selectionStart() < end)
+                end = other.cursor.selectionStart();
+        }
+        QTextCursor at(editor()->document());
+        at.setPosition(begin);
+        const QRect from = editor()->cursorRect(at);
+        at.setPosition(end);
+        const QRect to = editor()->cursorRect(at);
+        const QRect glyphs(from.left() + 2, from.top(), to.left() - from.left() - 3,
+                           metrics.ascent());
+        const Measured mark = measure(image, glyphs);
+        const QString what = look_of(selection) + QString(" at %1:1").arg(mark.lowest);
+        QVERIFY2(mark.lowest >= 4.5, qPrintable(what));
+        if (selection.format.hasProperty(QTextFormat::BackgroundBrush))
+            QVERIFY2(contrast_ratio(mark.background, base) >= 3.0, qPrintable(what));
+    }
+    QCOMPARE(selections.size(), 15);
+}
+
+void TestNoteMarks::shows_the_count_under_the_notes_data()
+{
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<QString>("tally");
+
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("only blank lines") << " \n\t\n"
+                                      << "";
+    QTest::newRow("one marker") << "01:00:00:00 | One"
+                                << "1 line becomes a marker";
+    QTest::newRow("markers, one to look at")
+        << "01:00:00:00 | One\n01:00:01:00 | Two\n01:00:02:00 - Three"
+        << "2 lines become markers \u00b7 1 needs a look";
+    QTest::newRow("no marker at all") << "01:00:00:00 - One\n01:00:01:00 - Two\nThanks"
+                                      << "No line becomes a marker \u00b7 2 need a look";
+    QTest::newRow("nothing like a note") << "Hi all,\nThanks"
+                                         << "No line becomes a marker";
+    QTest::newRow("each kind to look at")
+        << "01:00:00:00 - dropped\n\u2022 01:00:00:00 | bullet\nPost Producer | Northlight\n"
+            + wrapped_note + "\nleft out"
+        << "3 lines become markers \u00b7 4 need a look";
+}
+
+// Without hovering: how many lines become markers and how many need a look,
+// in a strip of the notes editor under its text, which adds no widget.
+void TestNoteMarks::shows_the_count_under_the_notes()
+{
+    QFETCH(QString, notes);
+    QFETCH(QString, tally);
+
+    const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    show_notes(notes);
+    QTRY_COMPARE(editor()->tally(), tally);
+    QCOMPARE(window->findChildren<QWidget *>(), widgets);
+
+    // It is drawn under the text, which never scrolls into it.
+    const QImage shown = editor()->grab().toImage();
+    const QRect text_area = editor()->viewport()->geometry();
+    const QRect strip(text_area.left(), text_area.bottom() + 1, text_area.width(),
+                      editor()->height() - text_area.bottom() - 3);
+    QVERIFY(strip.height() >= editor()->fontMetrics().height());
+    const Measured drawn = measure(shown, strip);
+    QCOMPARE(drawn.background, editor()->palette().color(QPalette::Base));
+    if (tally.isEmpty())
+        QCOMPARE(drawn.highest, 0.0);
+    else
+        QVERIFY(drawn.highest >= 4.5);
 }
 
 void TestNoteMarks::screen_readers_hear_the_same_facts()
@@ -324,12 +824,22 @@ void TestNoteMarks::screen_readers_hear_the_same_facts()
     QTRY_COMPARE(described(editor()),
                  "2 lines become markers; 12 look like notes but don't: "
                  "lines 1, 2, 3, 4, 6, 7, 8, 10, 11, 12 and 2 more");
+    lines = lines.mid(0, 12);
+    lines.removeAt(4);
+    lines.removeAt(7);
+    show_notes(lines.join('\n'));
+    QTRY_COMPARE(described(editor()),
+                 "0 lines become markers; 10 look like notes but don't: "
+                 "lines 1, 2, 3, 4, 5, 6, 7, 8, 9 and 10");
     delimiter_field()->clear();
 
-    show_notes("Hi,\n01:00:00:00 | One\nrest of one\n24:00:00:00 | Two\n1. 01:00:00:00 | Three");
+    show_notes("Hi,\n" + wrapped_note
+               + "\nrest of one\n24:00:00:00 | Two\n1. 01:00:00:00 | Three\n"
+                 "Post Producer | Northlight Films");
     QTRY_COMPARE(described(editor()),
-                 "3 lines become markers; 1 line under a marker is left out of it: line 3; "
-                 "2 markers' timecodes are not hh:mm:ss:ff: lines 4 and 5");
+                 "4 lines become markers; 1 line under a marker is left out of it: line 3; "
+                 "2 markers' timecodes are not hh:mm:ss:ff: lines 4 and 5; "
+                 "1 marker has no timecode: line 6");
     // Long notes are read in slices, each going on where the last stopped.
     QStringList many(50000, "01:00:00:00 | note");
     many[6] = "01:00:00:00 - note";
@@ -338,11 +848,41 @@ void TestNoteMarks::screen_readers_hear_the_same_facts()
     QTRY_COMPARE(described(editor()),
                  "49998 lines become markers; 2 look like notes but don't: lines 7 and 49999");
 
+    show_notes("01:00:00:00 | a\n");
+    QTRY_COMPARE(described(editor()), "1 line becomes a marker");
+    show_notes("01:00:00:00 | a\n\nThanks");
+    QTRY_COMPARE(described(editor()), "1 line becomes a marker");
     show_notes("Hi,\n01:00:00:00 - One");
     QTRY_COMPARE(described(editor()),
                  "0 lines become markers; 1 looks like a note but doesn't: line 2");
     editor()->clear();
     QTRY_COMPARE(described(editor()), "");
+}
+
+// While long notes are read, a screen reader hears nothing of them, and then
+// the count of all of them: never that of the part read so far. Each slice
+// of the reading is a pass of the event loop, and the description is looked
+// at after each.
+void TestNoteMarks::screen_readers_hear_only_the_whole_count()
+{
+    QStringList many(200000, "01:00:00:00 | note");
+    many[199998] = "01:00:00:00 - note";
+    QStringList told;
+    const auto listen = [&] {
+        if (told.isEmpty() || told.last() != described(editor()))
+            told << described(editor());
+    };
+    QTimer look;
+    connect(&look, &QTimer::timeout, this, listen);
+    look.start(0);
+    show_notes(many.join('\n'));
+    const QString whole
+        = "199999 lines become markers; 1 looks like a note but doesn't: line 199999";
+    QTRY_COMPARE_WITH_TIMEOUT(described(editor()), whole, 30000);
+    listen();
+    told.removeAll(QString());
+    QCOMPARE(told, QStringList {whole});
+    QCOMPARE(editor()->tally(), "199999 lines become markers \u00b7 1 needs a look");
 }
 
 QTEST_MAIN(TestNoteMarks)

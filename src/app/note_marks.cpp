@@ -1,6 +1,8 @@
 #include "note_marks.h"
 
 #include "markerlist.h"
+#include "notes_editor.h"
+#include "readable_colors.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
@@ -10,17 +12,17 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
 using markerlist::LineKind;
 using markerlist::LineMark;
-using markerlist::TimecodeFault;
+using markerlist::TimecodePlace;
 
 // A block's text as the button reads the notes (QTextEdit::toPlainText): a
 // no-break space is a space and a line separator ends a line. Position for
@@ -37,22 +39,19 @@ QString read_as_notes(const QTextBlock &block)
     return text;
 }
 
-QColor mixed(const QColor &base, const QColor &tint, qreal share)
-{
-    return QColor::fromRgbF(float(base.redF() * (1 - share) + tint.redF() * share),
-                            float(base.greenF() * (1 - share) + tint.greenF() * share),
-                            float(base.blueF() * (1 - share) + tint.blueF() * share));
-}
-
-// The looks of the marks, from the editor's palette, so that they read in
-// light, dark and high-contrast palettes alike; the text itself keeps the
-// palette's colour wherever it matters. Besides colour, a note that gives no
-// marker is underlined with dashes, a line left out with dots and a timecode
-// with a fault with a wavy line.
+// The looks of the marks, made from the editor's palette so that they read
+// in any palette: text at 4.5:1 against what it stands on, tints at 3:1
+// against the base, and underlines in the text's own colour. Each kind of
+// mark has a shape of its own besides its colour: a note that gives no
+// marker is underlined with dashes, a line left out with dots, what Media
+// Composer may not read with a wavy line, a marker that holds no timecode
+// with dashes and dots, a near miss with a line.
 struct Looks
 {
     QTextCharFormat timecode;
-    QTextCharFormat bad_timecode; // on the delimiter when the timecode is empty
+    QTextCharFormat bad_timecode;
+    QTextCharFormat beside_timecode; // a bullet or bracket in a timecode field
+    QTextCharFormat no_timecode;
     QTextCharFormat faint; // a marker's delimiter, a line that gives no marker
     QTextCharFormat dropped_note;
     QTextCharFormat left_out;
@@ -61,24 +60,32 @@ struct Looks
     explicit Looks(const QPalette &palette)
     {
         const QColor base = palette.color(QPalette::Base);
-        const QColor attention(255, 170, 0);
-        const QColor fault(230, 30, 30);
+        const QColor text = palette.color(QPalette::Text);
+        const QColor amber(255, 170, 0);
+        const auto tinted = [&](const QColor &hue, QTextCharFormat::UnderlineStyle style) {
+            const Tint shade = tint(base, hue, text);
+            QTextCharFormat format;
+            format.setBackground(shade.background);
+            format.setForeground(shade.text);
+            format.setUnderlineStyle(style);
+            format.setUnderlineColor(shade.text);
+            return format;
+        };
+        const QColor red(230, 30, 30);
 
-        // A tint shows less on a dark base, but too strong a one would bring
-        // the background too close to the light text.
-        const bool dark = base.lightnessF() < 0.5;
-
-        timecode.setBackground(mixed(base, palette.color(QPalette::Highlight), dark ? 0.35 : 0.25));
-        bad_timecode.setBackground(mixed(base, fault, dark ? 0.4 : 0.25));
-        bad_timecode.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-        bad_timecode.setUnderlineColor(fault);
-        faint.setForeground(palette.color(QPalette::PlaceholderText));
-        dropped_note.setBackground(mixed(base, attention, 0.3));
-        dropped_note.setUnderlineStyle(QTextCharFormat::DashUnderline);
-        left_out = dropped_note;
-        left_out.setUnderlineStyle(QTextCharFormat::DotLine);
-        near_miss = dropped_note;
-        near_miss.setBackground(mixed(base, attention, dark ? 0.45 : 0.7));
+        timecode = tinted(palette.color(QPalette::Highlight), QTextCharFormat::NoUnderline);
+        bad_timecode = tinted(red, QTextCharFormat::WaveUnderline);
+        beside_timecode = tinted(amber, QTextCharFormat::WaveUnderline);
+        no_timecode = tinted(red, QTextCharFormat::DashDotLine);
+        faint.setForeground(faint_text(text, base));
+        dropped_note = tinted(amber, QTextCharFormat::DashUnderline);
+        left_out = tinted(amber, QTextCharFormat::DotLine);
+        // The other way round: base-coloured text on a darker (or, on a dark
+        // base, lighter) amber.
+        near_miss.setBackground(reversed_tint(base, amber, text));
+        near_miss.setForeground(base);
+        near_miss.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+        near_miss.setUnderlineColor(base);
     }
 };
 
@@ -93,18 +100,37 @@ void select(QList<QTextEdit::ExtraSelection> &selections, const QTextBlock &bloc
     selections.append({cursor, format});
 }
 
+void select_marker(QList<QTextEdit::ExtraSelection> &selections, const QTextBlock &block,
+                   const LineMark &mark, qsizetype delimiter_length, const Looks &looks)
+{
+    using namespace markerlist;
+    if (mark.faults & empty) {
+        select(selections, block, mark.delimiter_begin, delimiter_length, looks.bad_timecode);
+        return;
+    }
+    if (mark.faults & no_timecode) {
+        select(selections, block, mark.field_begin, mark.field_length, looks.no_timecode);
+    } else {
+        // A bullet or a bracket is told apart from a fault of the timecode
+        // itself, which it would otherwise hide.
+        const qsizetype before = mark.timecode_begin - mark.field_begin;
+        const qsizetype timecode_end = mark.timecode_begin + mark.timecode_length;
+        select(selections, block, mark.field_begin, before, looks.beside_timecode);
+        const bool bad = mark.faults & ~(text_before | text_after);
+        select(selections, block, mark.timecode_begin, mark.timecode_length,
+               bad ? looks.bad_timecode : looks.timecode);
+        select(selections, block, timecode_end, mark.field_begin + mark.field_length - timecode_end,
+               looks.beside_timecode);
+    }
+    select(selections, block, mark.delimiter_begin, delimiter_length, looks.faint);
+}
+
 void select_mark(QList<QTextEdit::ExtraSelection> &selections, const QTextBlock &block,
                  const LineMark &mark, qsizetype delimiter_length, const Looks &looks)
 {
     switch (mark.kind) {
     case LineKind::marker:
-        if (mark.timecode_fault == TimecodeFault::empty) {
-            select(selections, block, mark.delimiter_begin, delimiter_length, looks.bad_timecode);
-            break;
-        }
-        select(selections, block, mark.timecode_begin, mark.timecode_length,
-               mark.timecode_fault == TimecodeFault::none ? looks.timecode : looks.bad_timecode);
-        select(selections, block, mark.delimiter_begin, delimiter_length, looks.faint);
+        select_marker(selections, block, mark, delimiter_length, looks);
         break;
     case LineKind::dropped_note:
         select(selections, block, mark.begin, mark.length, looks.dropped_note);
@@ -120,88 +146,184 @@ void select_mark(QList<QTextEdit::ExtraSelection> &selections, const QTextBlock 
     }
 }
 
+bool same_selections(const QList<QTextEdit::ExtraSelection> &a,
+                     const QList<QTextEdit::ExtraSelection> &b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
+                      [](const QTextEdit::ExtraSelection &x, const QTextEdit::ExtraSelection &y) {
+                          return x.cursor.selectionStart() == y.cursor.selectionStart()
+                              && x.cursor.selectionEnd() == y.cursor.selectionEnd()
+                              && x.format == y.format;
+                      });
+}
+
 QString quoted(QStringView text)
 {
     return u'"' + text.toString() + u'"';
 }
 
-QString what_is_wrong(const LineMark &mark, QStringView text)
+// Characters that look like others, which the user can't tell apart on
+// screen: what each is, and what it is not.
+QStringList look_alikes(QStringView text)
 {
-    switch (mark.timecode_fault) {
-    case TimecodeFault::none:
-        break;
-    case TimecodeFault::empty:
-        return NoteMarks::tr("is empty");
-    case TimecodeFault::text_before:
-        return NoteMarks::tr("has %1 before it")
-            .arg(quoted(
-                markerlist::trimmed(text.sliced(mark.timecode_begin, mark.text_before_length))));
-    case TimecodeFault::dots:
-        return NoteMarks::tr("has \".\" where \":\" belongs");
-    case TimecodeFault::letters:
-        return NoteMarks::tr("holds letters");
-    case TimecodeFault::hours:
-        return NoteMarks::tr("has hours above 23");
-    case TimecodeFault::minutes:
-        return NoteMarks::tr("has minutes above 59");
-    case TimecodeFault::seconds:
-        return NoteMarks::tr("has seconds above 59");
-    case TimecodeFault::frames:
-        return NoteMarks::tr("has frames above 59");
-    case TimecodeFault::not_timecode:
-        return NoteMarks::tr("is not in that form");
+    QStringList found;
+    const auto add = [&found](const QString &what) {
+        if (!found.contains(what))
+            found << what;
+    };
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case 0x2013:
+            add(NoteMarks::tr("an en dash (\u2013), not a hyphen (-)"));
+            break;
+        case 0x2014:
+            add(NoteMarks::tr("an em dash (\u2014), not a hyphen (-)"));
+            break;
+        case 0x2212:
+            add(NoteMarks::tr("a minus sign (\u2212), not a hyphen (-)"));
+            break;
+        case 0xFF5C:
+            add(NoteMarks::tr("a full-width bar (\uFF5C), not a bar (|)"));
+            break;
+        case 0xFF1A:
+            add(NoteMarks::tr("a full-width colon (\uFF1A), not a colon (:)"));
+            break;
+        default:
+            if (c != u' ' && markerlist::is_white_space(c))
+                add(NoteMarks::tr("a space of another kind (U+%1), not a plain space")
+                        .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0')));
+            break;
+        }
     }
-    return {};
+    return found;
 }
 
-QString near_misses(unsigned near_miss)
+QString sentence_on_look_alikes(QStringView text)
 {
-    QStringList kinds;
-    if (near_miss & markerlist::en_dash)
-        kinds << NoteMarks::tr("an en dash where the delimiter has a hyphen");
-    if (near_miss & markerlist::em_dash)
-        kinds << NoteMarks::tr("an em dash where the delimiter has a hyphen");
-    if (near_miss & markerlist::full_width_bar)
-        kinds << NoteMarks::tr("a full-width bar");
-    if (near_miss & markerlist::other_spaces)
-        kinds << NoteMarks::tr("other spaces around the delimiter");
-    if (near_miss & markerlist::other_case)
-        kinds << NoteMarks::tr("the delimiter in another letter case");
-    return kinds.join(QStringLiteral(", "));
+    const QStringList found = look_alikes(text);
+    if (found.isEmpty())
+        return {};
+    return u'\n' + NoteMarks::tr("It holds %1.").arg(found.join(QStringLiteral(" and ")));
+}
+
+QString explain_marker(const LineMark &mark, QStringView text)
+{
+    using namespace markerlist;
+    if (mark.faults == no_fault)
+        return {};
+    if (mark.faults & empty)
+        return NoteMarks::tr("This line gives a marker with an empty timecode: nothing stands "
+                             "before the delimiter.\nType the timecode at the start of the line.");
+    if (mark.faults & no_timecode)
+        return NoteMarks::tr("This line gives a marker, but what stands before the delimiter is "
+                             "no timecode: a signature?\nIf it is no note, delete the line or "
+                             "its delimiter.");
+    QStringList lines {
+        NoteMarks::tr("This line gives a marker, but Media Composer may not read its timecode.")};
+    const qsizetype timecode_end = mark.timecode_begin + mark.timecode_length;
+    if (mark.faults & text_before)
+        lines << NoteMarks::tr("Before the timecode stands %1: delete it.")
+                     .arg(quoted(
+                         text.sliced(mark.field_begin, mark.timecode_begin - mark.field_begin)
+                             .trimmed()));
+    if (mark.faults & text_after)
+        lines << NoteMarks::tr("After the timecode stands %1: delete it.")
+                     .arg(quoted(text.sliced(timecode_end,
+                                             mark.field_begin + mark.field_length - timecode_end)
+                                     .trimmed()));
+    if (mark.faults & dots)
+        lines << NoteMarks::tr("It has \".\" where \":\" belongs: type \":\" in its place.");
+    if (mark.faults & letters)
+        lines << NoteMarks::tr("It holds letters, where a timecode has digits only: "
+                               "the letter O for a zero?");
+    if (mark.faults & shape)
+        lines << NoteMarks::tr("It is not written as hh:mm:ss:ff, two digits each, as in "
+                               "01:02:03:04: write it so.");
+    const unsigned out_of_range = mark.faults & (hours | minutes | seconds | frames);
+    if (mark.faults & hours)
+        lines << NoteMarks::tr("Its hours are above 23.");
+    if (mark.faults & minutes)
+        lines << NoteMarks::tr("Its minutes are above 59.");
+    if (mark.faults & seconds)
+        lines << NoteMarks::tr("Its seconds are above 59.");
+    if (mark.faults & frames)
+        lines << NoteMarks::tr("Its frames are above 59.");
+    if (out_of_range)
+        lines << NoteMarks::tr("Look the timecode up in the picture, and correct it.");
+    return lines.join(u'\n');
+}
+
+// notes: all the notes as the button reads them, to tell whether another
+// delimiter would keep the markers there are.
+QString explain_dropped_note(const LineMark &mark, QStringView text, QStringView delimiter,
+                             const std::function<QString()> &notes)
+{
+    QStringList lines {NoteMarks::tr("This line holds a timecode, but gives no marker.")};
+    const QStringView line = text.sliced(mark.begin, mark.length);
+    const QStringView prefix = text.sliced(mark.begin, mark.timecode_begin - mark.begin).trimmed();
+    const QStringView near = text.sliced(mark.near_miss_begin, mark.near_miss_length);
+    const QString wanted = quoted(delimiter);
+
+    if (mark.place == TimecodePlace::inside) {
+        lines << NoteMarks::tr("Its timecode stands inside a sentence, and it holds no "
+                               "delimiter.");
+        lines << NoteMarks::tr("To make it a marker, start the line with the timecode and %1.")
+                     .arg(wanted);
+        return lines.join(u'\n');
+    }
+    if (mark.place == TimecodePlace::after_prefix)
+        lines << NoteMarks::tr("Before its timecode stands %1, and a note starts with its "
+                               "timecode.")
+                     .arg(quoted(prefix));
+
+    QString action;
+    if (mark.near_miss == markerlist::no_near_miss) {
+        lines << NoteMarks::tr("Between its timecode and its comment stands no delimiter.");
+        action = NoteMarks::tr("Put %1 after the timecode.").arg(wanted);
+    } else if (mark.near_miss == markerlist::other_delimiter) {
+        lines << NoteMarks::tr("After its timecode stands %1, where the delimiter %2 belongs.")
+                     .arg(quoted(near), wanted)
+                + sentence_on_look_alikes(near);
+        action = NoteMarks::tr("Put %1 there in place of %2.").arg(wanted, quoted(near));
+    } else {
+        lines << NoteMarks::tr("In place of the delimiter %1 it has %2.").arg(wanted, quoted(near))
+                + sentence_on_look_alikes(near);
+        if (mark.near_miss & markerlist::other_case)
+            lines << NoteMarks::tr("Its letters are in another case than the delimiter's.");
+        if ((mark.near_miss & markerlist::other_spaces) && look_alikes(near).isEmpty())
+            lines << NoteMarks::tr("The spaces around it are not those of the delimiter.");
+        action = NoteMarks::tr("Type %1 in place of it.").arg(wanted);
+    }
+    if (mark.place == TimecodePlace::after_prefix)
+        action = NoteMarks::tr("Delete %1, and put %2 right after the timecode.")
+                     .arg(quoted(prefix), wanted);
+    lines << action;
+
+    // Another delimiter, only where it makes this line a marker with its
+    // timecode and keeps every marker there is.
+    const QString instead = markerlist::delimiter_for(line, mark);
+    if (!instead.isEmpty() && markerlist::keeps_every_marker(notes(), delimiter, instead))
+        lines << NoteMarks::tr("Or, if all the notes are written so, type %1 in the Delimiter "
+                               "field.")
+                     .arg(quoted(instead));
+    return lines.join(u'\n');
 }
 
 // A sentence a line, as a plain-text tooltip is never wrapped. The notes'
 // own text comes only after the first line: QToolTip takes a tooltip whose
 // first line looks like markup for rich text, and the notes are a stranger's.
-QString explanation(const LineMark &mark, QStringView text, QStringView delimiter)
+QString explanation(const LineMark &mark, QStringView text, QStringView delimiter,
+                    const std::function<QString()> &notes)
 {
     switch (mark.kind) {
     case LineKind::marker:
-        if (mark.timecode_fault == TimecodeFault::none)
-            return {};
-        return NoteMarks::tr("Media Composer expects hh:mm:ss:ff, or hh:mm:ss;ff for drop frame.\n"
-                             "This timecode %1. It is written as it stands.")
-            .arg(what_is_wrong(mark, text));
-    case LineKind::dropped_note: {
-        QString tip = NoteMarks::tr("Gives no marker: this line starts with a timecode but holds "
-                                    "no %1.")
-                          .arg(quoted(delimiter));
-        const QStringView near = text.sliced(mark.near_miss_begin, mark.near_miss_length);
-        if (mark.near_miss == markerlist::other_delimiter)
-            tip += u'\n'
-                + NoteMarks::tr("After its timecode stands %1: if that is the delimiter, type it "
-                                "in the Delimiter field.")
-                      .arg(quoted(near));
-        else if (mark.near_miss != markerlist::no_near_miss)
-            tip += u'\n'
-                + NoteMarks::tr("Near miss: %1, with %2.")
-                      .arg(quoted(near), near_misses(mark.near_miss));
-        return tip;
-    }
+        return explain_marker(mark, text);
+    case LineKind::dropped_note:
+        return explain_dropped_note(mark, text, delimiter, notes);
     case LineKind::left_out:
-        return NoteMarks::tr("Left out of the marker above: only the line with the timecode goes "
-                             "into the list.\nIf this line continues that note, join it to its "
-                             "line.");
+        return NoteMarks::tr("This line gives no marker: it seems to continue the note above.\n"
+                             "Only the line with the timecode goes into the list.\n"
+                             "To keep it in that note, join it to the end of the line above.");
     case LineKind::quiet:
         break;
     }
@@ -244,36 +366,68 @@ QString description(const markerlist::MarksSummary &summary)
         NoteMarks::tr("%1 lines under markers are left out of them: %2"));
     add(summary.bad_timecodes, NoteMarks::tr("1 marker's timecode is not hh:mm:ss:ff: %1"),
         NoteMarks::tr("%1 markers' timecodes are not hh:mm:ss:ff: %2"));
+    add(summary.no_timecodes, NoteMarks::tr("1 marker has no timecode: %1"),
+        NoteMarks::tr("%1 markers have no timecode: %2"));
     return parts.join(QStringLiteral("; "));
+}
+
+// What stands under the notes: the count, in a glance.
+QString tally(const markerlist::MarksSummary &summary)
+{
+    if (summary.blank)
+        return {};
+    QString told = summary.markers == 0 ? NoteMarks::tr("No line becomes a marker")
+        : summary.markers == 1          ? NoteMarks::tr("1 line becomes a marker")
+                               : NoteMarks::tr("%1 lines become markers").arg(summary.markers);
+    const qsizetype to_look_at = summary.lines_to_look_at();
+    if (to_look_at == 1)
+        told += NoteMarks::tr(" \u00b7 1 needs a look");
+    else if (to_look_at > 1)
+        told += NoteMarks::tr(" \u00b7 %1 need a look").arg(to_look_at);
+    return told;
+}
+
+// What the lines above the block leave: as much as its marks depend on.
+markerlist::LinesAbove lines_above(const QTextBlock &block, QStringView delimiter)
+{
+    QTextBlock above = block;
+    for (int read = 0; read < markerlist::lines_read_above && above.previous().isValid(); ++read)
+        above = above.previous();
+    markerlist::LinesAbove left;
+    for (; above != block; above = above.next())
+        markerlist::mark_lines(read_as_notes(above), delimiter, left);
+    return left;
 }
 
 } // namespace
 
-NoteMarks::NoteMarks(QTextEdit *notes)
+NoteMarks::NoteMarks(NotesEditor *notes)
     : QObject(notes)
     , notes(notes)
     , delimiter(markerlist::resolve_delimiter({}))
 {
-    shown_lines_changed.setSingleShot(true);
-    shown_lines_changed.setInterval(0);
+    laid_out.setSingleShot(true);
+    laid_out.setInterval(0);
     notes_changed.setSingleShot(true);
     notes_changed.setInterval(300);
     next_slice.setSingleShot(true);
     next_slice.setInterval(0);
-    connect(&shown_lines_changed, &QTimer::timeout, this, &NoteMarks::mark_shown_lines);
+    connect(&laid_out, &QTimer::timeout, this, &NoteMarks::mark_shown_lines);
     connect(&notes_changed, &QTimer::timeout, this, &NoteMarks::read_notes_anew);
     connect(&next_slice, &QTimer::timeout, this, &NoteMarks::read_on);
 
+    // Each change is marked as it happens, before the editor paints it.
     // An edit ends the reading at once: the block it would go on with may be
     // gone.
     QTextDocument *document = notes->document();
     connect(document, &QTextDocument::contentsChanged, this, [this] {
-        shown_lines_changed.start();
+        mark_shown_lines();
         next_slice.stop();
         notes_changed.start();
     });
-    connect(notes->verticalScrollBar(), &QScrollBar::valueChanged, &shown_lines_changed,
-            qOverload<>(&QTimer::start));
+    connect(notes, &NotesEditor::pasted, this, &NoteMarks::mark_shown_lines);
+    connect(notes->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &NoteMarks::mark_shown_lines);
     notes->installEventFilter(this);
     notes->viewport()->installEventFilter(this);
 }
@@ -306,7 +460,7 @@ bool NoteMarks::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FontChange:
     case QEvent::PaletteChange:
     case QEvent::StyleChange:
-        shown_lines_changed.start();
+        mark_shown_lines();
         break;
     default:
         break;
@@ -314,20 +468,17 @@ bool NoteMarks::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-bool NoteMarks::follows_marker(const QTextBlock &block) const
-{
-    const QTextBlock above = block.previous();
-    return above.isValid()
-        && markerlist::mark_lines(read_as_notes(above), delimiter).last().kind == LineKind::marker;
-}
-
 // A hit test at a height where no line is (the document's margin, or below
 // the last line) looks at every line of the notes, so the lines on screen are
 // found from one hit on the first of them and then by their heights.
 void NoteMarks::mark_shown_lines()
 {
-    QList<QTextEdit::ExtraSelection> selections;
     QTextDocument *document = notes->document();
+    if (!document->isLayoutEnabled()) {
+        laid_out.start(); // nothing is laid out while a paste goes in
+        return;
+    }
+    QList<QTextEdit::ExtraSelection> selections;
     if (!document->isEmpty()) {
         const Looks looks(notes->palette());
         const QAbstractTextDocumentLayout *layout = document->documentLayout();
@@ -335,20 +486,21 @@ void NoteMarks::mark_shown_lines()
         const qreal shown_bottom = scrolled + notes->viewport()->height();
         const int first_line_y = std::max(0, int(std::ceil(document->documentMargin())) - scrolled);
         QTextBlock block = notes->cursorForPosition(QPoint(0, first_line_y)).block();
-        bool after_marker = follows_marker(block);
+        // The lines above tell whether the first lines on screen continue a
+        // note, and how wide the mail's lines run.
+        markerlist::LinesAbove above = lines_above(block, delimiter);
         for (; block.isValid(); block = block.next()) {
             const QRectF shape = layout->blockBoundingRect(block);
-            // Nothing is laid out while a paste is inserted.
             if (shape.height() <= 0 || shape.top() >= shown_bottom)
                 break;
-            const QList<LineMark> marks
-                = markerlist::mark_lines(read_as_notes(block), delimiter, after_marker);
-            for (const LineMark &mark : marks)
+            for (const LineMark &mark :
+                 markerlist::mark_lines(read_as_notes(block), delimiter, above))
                 select_mark(selections, block, mark, delimiter.size(), looks);
-            after_marker = marks.last().kind == LineKind::marker;
         }
     }
-    notes->setExtraSelections(selections);
+    // Setting them repaints what they cover, so only when they change.
+    if (!same_selections(selections, notes->extraSelections()))
+        notes->setExtraSelections(selections);
 }
 
 void NoteMarks::read_notes_anew()
@@ -369,7 +521,9 @@ void NoteMarks::read_on()
         }
         markerlist::summarize_more(read_so_far, read_as_notes(read_next), delimiter);
     }
+    // Only the whole notes' count is told, never a part of it.
     notes->setAccessibleDescription(read_so_far.blank ? QString() : description(read_so_far));
+    notes->set_tally(tally(read_so_far));
 }
 
 QString NoteMarks::explanation_at(const QPoint &point) const
@@ -381,12 +535,12 @@ QString NoteMarks::explanation_at(const QPoint &point) const
         || y >= document->documentLayout()->documentSize().height() - document->documentMargin())
         return {};
     const QTextCursor at = notes->cursorForPosition(point);
-    const QTextBlock block = at.block();
-    const QString text = read_as_notes(block);
+    markerlist::LinesAbove above = lines_above(at.block(), delimiter);
+    const QString text = read_as_notes(at.block());
     const int in_block = at.positionInBlock();
-    for (const LineMark &mark : markerlist::mark_lines(text, delimiter, follows_marker(block))) {
+    for (const LineMark &mark : markerlist::mark_lines(text, delimiter, above)) {
         if (in_block >= mark.begin && in_block <= mark.begin + mark.length)
-            return explanation(mark, text, delimiter);
+            return explanation(mark, text, delimiter, [this] { return notes->toPlainText(); });
     }
     return {};
 }

@@ -7,25 +7,27 @@
 #include <QTextBlock>
 #include <QTimer>
 
-class QTextEdit;
+class NotesEditor;
 
 // Shows in the notes editor what each line will come to before anything is
 // saved: a marker's timecode set off from its comment, lines that give no
 // marker quiet, notes that will be dropped standing out, a timecode Media
-// Composer may not read underlined, each explained in a tooltip, and all of
+// Composer may not read underlined, each explained in a tooltip; under the
+// notes, how many lines become markers and how many need a look; and all of
 // it in the editor's accessible description. The rules are
 // markerlist::mark_lines; this only draws them.
 //
 // The marks are extra selections of the lines on screen alone, drawn without
 // touching the document or its layout: not an edit, nothing for Undo, and a
-// cost that does not grow with the notes.
+// cost that does not grow with the notes. They are made before the editor
+// paints what changed, so that it paints once, marks and all.
 class NoteMarks : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(NoteMarks)
 
 public:
-    explicit NoteMarks(QTextEdit *notes);
+    explicit NoteMarks(NotesEditor *notes);
 
     // The delimiter as the button resolves it.
     void set_delimiter(const QString &delimiter);
@@ -38,14 +40,14 @@ private:
     void read_notes_anew();
     void read_on();
     QString explanation_at(const QPoint &point) const;
-    bool follows_marker(const QTextBlock &block) const;
 
-    QTextEdit *notes;
+    NotesEditor *notes;
     QString delimiter;
-    // Gathers the changes of one pass of the event loop into one re-mark.
-    QTimer shown_lines_changed;
-    // The description reads all the notes, so it waits for typing to pause,
-    // and reads them in slices that never hold the window up.
+    // While a paste goes in unlaid out, the lines on screen are marked once
+    // it is in.
+    QTimer laid_out;
+    // The description and the tally read all the notes, so they wait for
+    // typing to pause, and read them in slices that never hold the window up.
     QTimer notes_changed;
     QTimer next_slice;
     markerlist::MarksSummary read_so_far;

@@ -2,10 +2,18 @@
 
 #include "pasted_text.h"
 
+#include <QEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QTextCursor>
 #include <QTextDocument>
+
+namespace {
+
+constexpr int tally_padding = 2;
+
+} // namespace
 
 NotesEditor::NotesEditor()
 {
@@ -15,6 +23,40 @@ NotesEditor::NotesEditor()
     QFont shown = font();
     shown.setStyleStrategy(QFont::PreferNoShaping);
     setFont(shown);
+    make_room_for_tally();
+}
+
+void NotesEditor::set_tally(const QString &tally)
+{
+    if (tally == shown_tally)
+        return;
+    shown_tally = tally;
+    update();
+}
+
+void NotesEditor::make_room_for_tally()
+{
+    setViewportMargins(0, 0, 0, fontMetrics().height() + 2 * tally_padding);
+}
+
+bool NotesEditor::event(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        make_room_for_tally();
+    const bool handled = QTextEdit::event(event);
+    if (event->type() == QEvent::Paint) {
+        // The strip between the text and the frame, in the colours of the
+        // text, so that it reads as part of the editor.
+        const QRect text_area = viewport()->geometry();
+        const QRect strip(text_area.left(), text_area.bottom() + 1, text_area.width(),
+                          viewportMargins().bottom());
+        QPainter painter(this);
+        painter.fillRect(strip, palette().brush(QPalette::Base));
+        painter.setPen(palette().color(QPalette::Text));
+        painter.drawText(strip.adjusted(tally_padding * 2, 0, -tally_padding * 2, 0),
+                         Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, shown_tally);
+    }
+    return handled;
 }
 
 bool NotesEditor::canInsertFromMimeData(const QMimeData *source) const
@@ -42,4 +84,5 @@ void NotesEditor::insertFromMimeData(const QMimeData *source)
         cursor.insertText(text); // one step for Undo, the replaced selection included
     }
     setTextCursor(cursor); // and scrolls to it
+    emit pasted();
 }

@@ -3,6 +3,7 @@
 #include "markerlist.h"
 #include "note_marks.h"
 #include "notes_editor.h"
+#include "readable_colors.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -74,10 +75,13 @@ Palvrin::Palvrin()
 
     // The notes show, as they are typed or pasted, which lines will become
     // markers with the delimiter that the button would use.
-    auto *marks = new NoteMarks(text_input);
+    auto *marks = new NoteMarks(static_cast<NotesEditor *>(text_input)); // made as one above
     connect(delimiter_input, &QLineEdit::textChanged, marks, [marks](const QString &raw) {
         marks->set_delimiter(markerlist::resolve_delimiter(raw));
     });
+
+    // Hints in the fields read in any palette, the desktop theme's too.
+    keep_placeholders_readable(this);
 
     connect(generate_button, &QPushButton::clicked, this, &Palvrin::generate_marker_list);
 }

@@ -3,7 +3,7 @@
 #include "markerlist.h"
 #include "note_lines.h"
 
-#include <QString>
+#include <algorithm>
 
 namespace markerlist {
 
@@ -14,6 +14,11 @@ bool is_digit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
+bool is_separator(QChar c)
+{
+    return c == u':' || c == u';' || c == u'.';
+}
+
 qsizetype skip_white_space(QStringView text, qsizetype i)
 {
     while (i < text.size() && is_white_space(text[i]))
@@ -21,95 +26,158 @@ qsizetype skip_white_space(QStringView text, qsizetype i)
     return i;
 }
 
-// What a list or a quote puts before a note, with the white space after it:
-// bullets, dashes, quote marks and other symbols, then a list number such as
-// "1." or "12)". A list copied as plain text keeps them.
-qsizetype list_prefix_length(QStringView line)
+// A text that looks like a timecode: the groups of digits run from `begin`
+// to `end`.
+struct Found
 {
-    qsizetype i = skip_white_space(line, 0);
-    while (i < line.size() && !line[i].isLetterOrNumber() && !is_white_space(line[i]))
-        i = skip_white_space(line, i + 1);
-    qsizetype digits_end = i;
-    while (digits_end < line.size() && digits_end - i < 3 && is_digit(line[digits_end]))
-        ++digits_end;
-    const bool list_number = digits_end > i && digits_end + 1 < line.size()
-        && (line[digits_end] == u'.' || line[digits_end] == u')')
-        && is_white_space(line[digits_end + 1]);
-    return list_number ? skip_white_space(line, digits_end + 1) : i;
-}
+    qsizetype begin = -1;
+    qsizetype end = -1;
+    bool found() const { return begin >= 0; }
+};
 
-// Where a timecode-like text that starts at from ends: at least three groups
-// of digits, each after the first behind ":", ";" or ".". -1 if there is none.
-qsizetype timecode_like_end(QStringView line, qsizetype from)
+// Reads the groups of digits, each after the first behind one ":", ";" or
+// ".", that start at `from`. They look like a timecode when there are three
+// or four groups of one or two digits (the last may have three, for
+// milliseconds) and one separator at least is ":" or ";", or four groups
+// joined by "." alone: "01:02:03:04", "1:16:03:04", "01:17:25.08",
+// "01.00.00.00", "12:30:00"; not "10:30", a date "18.12.26", a version
+// "1.2.3.4.5" or a phone number "555.123.4567". Returns where the groups end.
+qsizetype read_groups(QStringView line, qsizetype from, bool &looks_like_timecode)
 {
-    qsizetype i = from;
+    std::array<qsizetype, 5> sizes {};
     int groups = 0;
+    bool colon = false;
+    qsizetype i = from;
     for (;;) {
         const qsizetype digits = i;
         while (i < line.size() && is_digit(line[i]))
             ++i;
-        if (i == digits)
-            break;
+        if (groups < int(sizes.size()))
+            sizes[std::size_t(groups)] = i - digits;
         ++groups;
-        const bool separator = i + 1 < line.size()
-            && (line[i] == u':' || line[i] == u';' || line[i] == u'.') && is_digit(line[i + 1]);
-        if (!separator)
+        const bool more = i + 1 < line.size() && is_separator(line[i]) && is_digit(line[i + 1]);
+        if (!more)
             break;
+        colon = colon || line[i] != u'.';
         ++i;
     }
-    return groups >= 3 ? i : -1;
+    looks_like_timecode = groups == 4 || (groups == 3 && colon);
+    for (int group = 0; looks_like_timecode && group < groups; ++group)
+        looks_like_timecode = sizes[std::size_t(group)] <= (group == groups - 1 ? 3 : 2);
+    return i;
 }
 
-// hh:mm:ss:ff or hh:mm:ss;ff, two digits each; with dots, "." may stand for
-// any separator.
-bool has_timecode_shape(QStringView text, bool dots)
+// The first text in the line that looks like a timecode. Each character is
+// read once.
+Found find_timecode(QStringView line)
 {
-    if (text.size() != 11)
-        return false;
-    for (qsizetype i = 0; i < 11; ++i) {
-        const QChar c = text[i];
-        if (i % 3 != 2) {
-            if (!is_digit(c))
-                return false;
-        } else if (!(c == u':' || (i == 8 && c == u';') || (dots && c == u'.'))) {
-            return false;
+    qsizetype i = 0;
+    while (i < line.size()) {
+        if (!is_digit(line[i])) {
+            ++i;
+            continue;
         }
+        bool looks_like_timecode = false;
+        const qsizetype end = read_groups(line, i, looks_like_timecode);
+        if (looks_like_timecode)
+            return {i, end};
+        i = end;
     }
-    return true;
+    return {};
 }
 
-int two_digits(QStringView text, qsizetype at)
+// What a text that looks like a timecode is not: four groups of two digits,
+// joined by ":" (";" before the frames for drop frame), each in range. It has
+// three or four groups.
+unsigned clock_faults(QStringView timecode)
 {
-    return (text[at].unicode() - u'0') * 10 + (text[at + 1].unicode() - u'0');
+    unsigned faults = no_fault;
+    std::array<int, 4> values {};
+    int groups = 0;
+    qsizetype group_begin = 0;
+    for (qsizetype i = 0; i <= timecode.size(); ++i) {
+        if (i < timecode.size() && is_digit(timecode[i]))
+            continue;
+        const QStringView group = timecode.sliced(group_begin, i - group_begin);
+        if (group.size() != 2)
+            faults |= shape;
+        values[std::size_t(groups++)] = group.toInt();
+        if (i < timecode.size()) {
+            if (timecode[i] == u'.')
+                faults |= dots;
+            else if (timecode[i] == u';' && groups != 3)
+                faults |= shape;
+        }
+        group_begin = i + 1;
+    }
+    if (groups != 4 || (faults & shape))
+        return faults | shape;
+    if (values[0] > 23)
+        faults |= hours;
+    if (values[1] > 59)
+        faults |= minutes;
+    if (values[2] > 59)
+        faults |= seconds;
+    if (values[3] > 59)
+        faults |= frames;
+    return faults;
 }
 
-TimecodeFault timecode_fault(QStringView timecode, qsizetype &text_before_length)
+// The faults of a marker's timecode field, and where its timecode stands.
+void mark_timecode_field(QStringView line, LineMark &mark, qsizetype field_begin)
 {
-    if (timecode.isEmpty())
-        return TimecodeFault::empty;
-    if (has_timecode_shape(timecode, false)) {
-        if (two_digits(timecode, 0) > 23)
-            return TimecodeFault::hours;
-        if (two_digits(timecode, 3) > 59)
-            return TimecodeFault::minutes;
-        if (two_digits(timecode, 6) > 59)
-            return TimecodeFault::seconds;
-        if (two_digits(timecode, 9) > 59)
-            return TimecodeFault::frames;
-        return TimecodeFault::none;
+    const QStringView field = line.sliced(field_begin, mark.field_length);
+    mark.timecode_begin = mark.field_begin;
+    mark.timecode_length = mark.field_length;
+    if (field.isEmpty()) {
+        mark.faults = empty;
+        return;
     }
-    const qsizetype before = list_prefix_length(timecode);
-    if (before > 0 && has_timecode_shape(timecode.sliced(before), true)) {
-        text_before_length = before;
-        return TimecodeFault::text_before;
+    if (std::none_of(field.cbegin(), field.cend(), is_digit)) {
+        mark.faults = no_timecode;
+        return;
     }
-    if (has_timecode_shape(timecode, true))
-        return TimecodeFault::dots;
-    for (QChar c : timecode) {
-        if (c.isLetter())
-            return TimecodeFault::letters;
+    const Found timecode = find_timecode(field);
+    if (!timecode.found()) {
+        const bool letter
+            = std::any_of(field.cbegin(), field.cend(), [](QChar c) { return c.isLetter(); });
+        mark.faults = letter ? letters : shape;
+        return;
     }
-    return TimecodeFault::not_timecode;
+    mark.timecode_begin = mark.field_begin + timecode.begin;
+    mark.timecode_length = timecode.end - timecode.begin;
+    mark.faults = clock_faults(field.sliced(timecode.begin, mark.timecode_length));
+    if (timecode.begin > 0)
+        mark.faults |= text_before;
+    if (timecode.end < field.size())
+        mark.faults |= text_after;
+}
+
+// Before a timecode that does not open the line: a prefix is symbols, list
+// numbers and one word at most ("TC", "at", "[", "•", "1."); more than that
+// is a sentence.
+TimecodePlace place_of(QStringView before)
+{
+    int words = 0;
+    qsizetype i = 0;
+    bool any = false;
+    while (i < before.size()) {
+        if (!before[i].isLetterOrNumber()) {
+            any = any || !is_white_space(before[i]);
+            ++i;
+            continue;
+        }
+        bool letters_in_it = false;
+        while (i < before.size() && before[i].isLetterOrNumber()) {
+            letters_in_it = letters_in_it || !is_digit(before[i]);
+            ++i;
+        }
+        any = true;
+        words += letters_in_it ? 1 : 0;
+    }
+    if (!any)
+        return TimecodePlace::start;
+    return words <= 1 ? TimecodePlace::after_prefix : TimecodePlace::inside;
 }
 
 // Dashes and the full-width bar count as what they stand for, and letters
@@ -187,70 +255,150 @@ void find_near_miss(QStringView line, QStringView delimiter, qsizetype timecode_
     mark.near_miss_length = end - begin;
 }
 
-LineMark mark_line(QStringView line, qsizetype begin, QStringView delimiter, bool after_marker)
+// A line's width as a mail client wrapped it: without the white space at its
+// end, which format=flowed leaves on each wrapped line.
+qsizetype width_of(QStringView line)
+{
+    qsizetype end = line.size();
+    while (end > 0 && is_white_space(line[end - 1]))
+        --end;
+    return end;
+}
+
+// The first word of a line, after any quote marks.
+qsizetype first_word_length(QStringView line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && (is_white_space(line[i]) || line[i] == u'>'))
+        ++i;
+    const qsizetype word = i;
+    while (i < line.size() && !is_white_space(line[i]))
+        ++i;
+    return i - word;
+}
+
+bool continues_note_above(QStringView line, const LinesAbove &above)
+{
+    if (above.note_lines == 0 || above.note_lines >= longest_wrapped_note
+        || above.last_length > widest_wrap || is_blank(line))
+        return false;
+    const qsizetype wrap
+        = std::max(narrowest_wrap, *std::max_element(above.widths.cbegin(), above.widths.cend()));
+    return above.last_length + 1 + first_word_length(line) > wrap;
+}
+
+void note_line_read(LinesAbove &above, QStringView line, int note_lines)
+{
+    above.note_lines = note_lines;
+    above.last_length = width_of(line);
+    const QStringView words = line.first(above.last_length);
+    const bool space_inside
+        = std::any_of(words.cbegin() + skip_white_space(words, 0), words.cend(), is_white_space);
+    above.widths[std::size_t(above.next_width)] = space_inside ? above.last_length : 0;
+    above.next_width = (above.next_width + 1) % widths_seen;
+}
+
+LineMark mark_line(QStringView line, qsizetype begin, QStringView delimiter, LinesAbove &above)
 {
     LineMark mark;
     mark.begin = begin;
     mark.length = line.size();
     // Whatever the line is, every position in its mark lies in it.
-    mark.timecode_begin = mark.delimiter_begin = mark.near_miss_begin = begin;
+    mark.field_begin = mark.delimiter_begin = mark.timecode_begin = mark.near_miss_begin = begin;
 
+    int note_lines = 0;
     const qsizetype at = line.indexOf(delimiter);
     if (at >= 0) {
         mark.kind = LineKind::marker;
         mark.delimiter_begin = begin + at;
-        qsizetype timecode_begin = skip_white_space(line, 0);
-        qsizetype timecode_end = at;
-        if (timecode_begin > at)
-            timecode_begin = at; // the delimiter itself starts with white space
-        while (timecode_end > timecode_begin && is_white_space(line[timecode_end - 1]))
-            --timecode_end;
-        mark.timecode_begin = begin + timecode_begin;
-        mark.timecode_length = timecode_end - timecode_begin;
-        mark.timecode_fault = timecode_fault(line.sliced(timecode_begin, mark.timecode_length),
-                                             mark.text_before_length);
-        return mark;
-    }
-
-    const qsizetype timecode_end = timecode_like_end(line, list_prefix_length(line));
-    if (timecode_end >= 0) {
+        qsizetype field_begin = skip_white_space(line, 0);
+        qsizetype field_end = at;
+        if (field_begin > at)
+            field_begin = at; // the delimiter itself starts with white space
+        while (field_end > field_begin && is_white_space(line[field_end - 1]))
+            --field_end;
+        mark.field_begin = begin + field_begin;
+        mark.field_length = field_end - field_begin;
+        mark_timecode_field(line, mark, field_begin);
+        // A signature's line does not start a note.
+        note_lines = (mark.faults & no_timecode) ? 0 : 1;
+    } else if (const Found timecode = find_timecode(line); timecode.found()) {
         mark.kind = LineKind::dropped_note;
-        find_near_miss(line, delimiter, timecode_end, mark);
-    } else if (after_marker && !is_blank(line)) {
+        mark.timecode_begin = begin + timecode.begin;
+        mark.timecode_length = timecode.end - timecode.begin;
+        mark.place = place_of(line.first(timecode.begin));
+        find_near_miss(line, delimiter, timecode.end, mark);
+    } else if (continues_note_above(line, above)) {
         mark.kind = LineKind::left_out;
+        note_lines = above.note_lines + 1;
     }
+    note_line_read(above, line, note_lines);
     return mark;
 }
 
 template<typename OnMark>
-void for_each_mark(QStringView text, QStringView delimiter, bool after_marker, OnMark on_mark)
+void for_each_mark(QStringView text, QStringView delimiter, LinesAbove &above, OnMark on_mark)
 {
     for_each_line(text, [&](QStringView line) {
-        const LineMark mark = mark_line(line, line.data() - text.data(), delimiter, after_marker);
-        after_marker = mark.kind == LineKind::marker;
-        on_mark(mark);
+        on_mark(mark_line(line, line.data() - text.data(), delimiter, above));
     });
 }
 
 } // namespace
 
-QList<LineMark> mark_lines(QStringView text, QStringView delimiter, bool after_marker)
+QList<LineMark> mark_lines(QStringView text, QStringView delimiter, LinesAbove &above)
 {
     QList<LineMark> marks;
-    for_each_mark(text, delimiter, after_marker, [&](const LineMark &mark) { marks.append(mark); });
+    for_each_mark(text, delimiter, above, [&](const LineMark &mark) { marks.append(mark); });
     return marks;
+}
+
+QList<LineMark> mark_lines(QStringView text, QStringView delimiter)
+{
+    LinesAbove above;
+    return mark_lines(text, delimiter, above);
+}
+
+QString delimiter_for(QStringView line, const LineMark &mark)
+{
+    if (mark.kind != LineKind::dropped_note || mark.near_miss == no_near_miss)
+        return {};
+    const QString instead = resolve_delimiter(
+        line.sliced(mark.near_miss_begin - mark.begin, mark.near_miss_length).toString());
+    const qsizetype at = line.indexOf(instead);
+    const QStringView timecode
+        = line.sliced(mark.timecode_begin - mark.begin, mark.timecode_length);
+    if (at < 0 || trimmed(line.first(at)) != timecode)
+        return {};
+    return instead;
+}
+
+bool keeps_every_marker(QStringView notes, QStringView now, QStringView instead)
+{
+    bool kept = true;
+    for_each_line(notes, [&](QStringView line) {
+        const qsizetype at = kept ? line.indexOf(now) : -1;
+        if (at < 0)
+            return;
+        const qsizetype at_instead = line.indexOf(instead);
+        kept = at_instead >= 0 && trimmed(line.first(at)) == trimmed(line.first(at_instead))
+            && trimmed(line.sliced(at + now.size()))
+                == trimmed(line.sliced(at_instead + instead.size()));
+    });
+    return kept;
 }
 
 void summarize_more(MarksSummary &summary, QStringView lines, QStringView delimiter)
 {
     summary.blank = summary.blank && is_blank(lines);
-    for_each_mark(lines, delimiter, summary.last_line_gives_marker, [&](const LineMark &mark) {
+    for_each_mark(lines, delimiter, summary.above, [&](const LineMark &mark) {
         const qsizetype number = ++summary.lines;
-        summary.last_line_gives_marker = mark.kind == LineKind::marker;
         switch (mark.kind) {
         case LineKind::marker:
             ++summary.markers;
-            if (mark.timecode_fault != TimecodeFault::none)
+            if (mark.faults & no_timecode)
+                summary.no_timecodes.append(number);
+            else if (mark.faults != no_fault)
                 summary.bad_timecodes.append(number);
             break;
         case LineKind::dropped_note:

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <QStringView>
+
+#include <array>
 
 // What each line of the notes will come to when the marker list is built, so
 // that the user sees it before saving. The same lines and the same test for
@@ -12,9 +15,9 @@ namespace markerlist {
 enum class LineKind {
     quiet, // gives no marker and looks like no note: greetings, signatures, blank lines
     marker, // holds the delimiter: gives a marker
-    dropped_note, // starts like a note, with a timecode, but holds no delimiter
-    left_out, // right under a marker line and starts with no timecode: maybe the
-              // rest of a note that the mail wrapped, left out of that marker
+    dropped_note, // holds a timecode, so it looks like a note, but holds no delimiter
+    left_out, // continues the note above, as a mail wraps a long line: left
+              // out of that note's marker
 };
 
 // Why a dropped note's line nearly holds the delimiter; several may apply.
@@ -30,18 +33,28 @@ enum NearMiss : unsigned {
     other_delimiter = 1u << 5,
 };
 
-// What is wrong with a marker's timecode field, as Media Composer reads it.
-enum class TimecodeFault {
-    none, // hh:mm:ss:ff, or hh:mm:ss;ff for drop frame, each in range
-    empty,
-    text_before, // a bullet, list number or quote mark before a timecode
-    dots, // "." where ":" belongs
-    letters,
-    hours, // above 23
-    minutes, // above 59
-    seconds, // above 59
-    frames, // above 59
-    not_timecode, // any other shape
+// Where a dropped note's timecode stands.
+enum class TimecodePlace {
+    start, // it opens the line
+    after_prefix, // after a bullet, list number, bracket or one word: "TC", "at"
+    inside, // inside a sentence
+};
+
+// What is wrong with a marker's timecode field, as Media Composer reads it;
+// several may apply.
+enum TimecodeFault : unsigned {
+    no_fault = 0, // hh:mm:ss:ff, or hh:mm:ss;ff for drop frame, each in range
+    empty = 1u << 0,
+    no_timecode = 1u << 1, // no digit at all: a signature's "Post Producer | Northlight"
+    text_before = 1u << 2, // a bullet, list number, bracket or word before the timecode
+    text_after = 1u << 3, // a bracket or word after it
+    dots = 1u << 4, // "." where ":" belongs
+    letters = 1u << 5, // letters among the digits: "O" for zero
+    shape = 1u << 6, // not four groups of two digits: "1:02:03:04", "01:02:03"
+    hours = 1u << 7, // above 23
+    minutes = 1u << 8, // above 59
+    seconds = 1u << 9, // above 59
+    frames = 1u << 10, // above 59
 };
 
 // One line of the notes. Positions count from the start of the text that was
@@ -54,11 +67,17 @@ struct LineMark
 
     // A marker: its timecode field (trimmed, as written to the file), where
     // the delimiter stands, and what is wrong with the timecode.
+    qsizetype field_begin = 0;
+    qsizetype field_length = 0;
+    qsizetype delimiter_begin = 0;
+    unsigned faults = no_fault;
+
+    // The timecode: in a marker's field what looks like one (the whole field
+    // where nothing does), in a dropped note the first text that looks like
+    // one, and where it stands in the line.
     qsizetype timecode_begin = 0;
     qsizetype timecode_length = 0;
-    qsizetype delimiter_begin = 0;
-    TimecodeFault timecode_fault = TimecodeFault::none;
-    qsizetype text_before_length = 0; // for TimecodeFault::text_before
+    TimecodePlace place = TimecodePlace::start;
 
     // A dropped note: NearMiss flags, and what stands where the delimiter
     // would be, with the white space around it.
@@ -67,9 +86,40 @@ struct LineMark
     qsizetype near_miss_length = 0;
 };
 
-// Marks each line of the text. after_marker tells whether the line just
-// above the text gives a marker.
-QList<LineMark> mark_lines(QStringView text, QStringView delimiter, bool after_marker = false);
+// Mail wraps long lines at 60 to 80 columns. A line under a note continues
+// it when that note's line looks wrapped: had the next line's first word fit
+// on it, within the widest line around, the mail would have put it there.
+constexpr qsizetype narrowest_wrap = 60;
+constexpr qsizetype widest_wrap = 100; // a longer line was not wrapped by a mail client
+constexpr int widths_seen = 20; // the lines above whose width tells the wrap
+constexpr int longest_wrapped_note = 20; // lines of one note, its first included
+
+// What the lines read so far tell about the next one. The marks of a line
+// depend on no more than lines_read_above lines above it: marking from that
+// many lines above with a fresh LinesAbove gives the same marks.
+struct LinesAbove
+{
+    int note_lines = 0; // lines of the note that the last line belongs to; 0 for none
+    qsizetype last_length = 0;
+    std::array<qsizetype, widths_seen> widths {}; // of lines with a space inside
+    int next_width = 0;
+};
+constexpr int lines_read_above = longest_wrapped_note + widths_seen;
+
+// Marks each line of the text, which follows the lines that left `above`,
+// and leaves `above` as the text's last line leaves it.
+QList<LineMark> mark_lines(QStringView text, QStringView delimiter, LinesAbove &above);
+QList<LineMark> mark_lines(QStringView text, QStringView delimiter);
+
+// The delimiter that, typed in the Delimiter field, turns this dropped note
+// into a marker whose timecode field is exactly its timecode: what stands
+// after the timecode or the near miss, resolved as the field resolves it.
+// Empty when there is none.
+QString delimiter_for(QStringView line, const LineMark &mark);
+
+// True when every line of the notes that gives a marker with the delimiter
+// `now` gives exactly the same marker with `instead`.
+bool keeps_every_marker(QStringView notes, QStringView now, QStringView instead);
 
 // What a screen reader is told of the whole notes. Line numbers count from 1.
 struct MarksSummary
@@ -78,10 +128,16 @@ struct MarksSummary
     QList<qsizetype> dropped_notes;
     QList<qsizetype> left_out;
     QList<qsizetype> bad_timecodes; // markers whose timecode has a fault
+    QList<qsizetype> no_timecodes; // markers with no timecode at all
 
     qsizetype lines = 0; // read so far
-    bool last_line_gives_marker = false;
+    LinesAbove above;
     bool blank = true; // nothing but white space so far
+
+    qsizetype lines_to_look_at() const
+    {
+        return dropped_notes.size() + left_out.size() + bad_timecodes.size() + no_timecodes.size();
+    }
 };
 
 // Reads more of the notes into the summary: lines that follow those it has
