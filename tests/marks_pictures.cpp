@@ -1,7 +1,7 @@
 // Pictures of the real window with the same mail in it, in a light, a dark
 // and a KDE-like palette (Breeze Dark as Qt's KDE theme reads it, with no
 // placeholder colour of its own), for the README: marks-<palette>.png in the
-// folder given. Not a test; scripts/marks_pictures.sh runs it on Linux and
+// folder given. Not a test; scripts/screenshots.sh runs it on Linux and
 // under Wine.
 #include "palvrin.h"
 

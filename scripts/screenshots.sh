@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Makes the README's pictures of the window from the real program, each with
+# the same review mail (docs/review-mail.txt) pasted into it and the pointer
+# resting on a note that gives no marker:
+#   docs/screenshot.png: Palvrin on Linux, as it starts.
+#   docs/marks-linux.png: Palvrin on a virtual X display as it starts, light;
+#     in a dark palette (tests/marks_pictures, no tooltip); and under Qt's KDE
+#     theme reading a Breeze Dark kdeglobals, as on a KDE desktop.
+#   docs/marks-windows.png: Palvrin for Windows under Wine, in Windows' light
+#     and dark modes, and in the KDE-like palette (marks_pictures.exe).
+# Expects scripts/windows.sh to have built Palvrin for Windows.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh xvfb xdotool xclip python3-xlib imagemagick
+[ -x build/windows/bin/palvrin.exe ] || { echo "No build/windows/; run scripts/windows.sh" >&2; exit 1; }
+cmake --preset default >/dev/null && cmake --build --preset default >/dev/null
+cmake --preset test >/dev/null && cmake --build --preset test --target marks_pictures >/dev/null
+
+out=build/marks-pictures
+rm -rf "$out" && mkdir -p "$out"
+source scripts/virtual_display.sh
+
+# Pastes the mail into the window, rests the pointer on its sixth line and
+# captures the window, tooltip and all (the tooltip is a window of its own).
+shoot() {
+    local window=$1 file=$2 line_height
+    xdotool windowsize "$window" 760 560
+    sleep 1.5
+    xdotool mousemove --window "$window" 300 150 click 1
+    xclip -selection clipboard -in docs/review-mail.txt
+    xdotool key --window "$window" ctrl+v
+    sleep 1.5 # the count under the notes follows once typing has paused
+    line_height=${3:-14}
+    xdotool mousemove --window "$window" 90 $((38 + 5 * line_height + line_height / 2))
+    sleep 2.5
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$file"
+    echo "$file"
+}
+
+# Linux, light, as Palvrin starts on a desktop without a theme of Qt's.
+env -u XDG_CURRENT_DESKTOP build/default/src/app/palvrin &
+app=$!
+shoot "$(scripts/xwindow.py wait --pid "$app" --class '^palvrin$')" "$out/linux-light.png"
+kill "$app"
+
+# Linux, Breeze Dark as a KDE Plasma desktop gives it: Qt's KDE theme reads the
+# colours from kdeglobals, which names no colour for placeholder text.
+mkdir -p "$out/kde-config"
+cat >"$out/kde-config/kdeglobals" <<'KDE'
+[General]
+ColorScheme=BreezeDark
+
+[Colors:Button]
+BackgroundNormal=49,54,59
+ForegroundNormal=239,240,241
+
+[Colors:Selection]
+BackgroundNormal=61,174,233
+ForegroundNormal=239,240,241
+
+[Colors:Tooltip]
+BackgroundNormal=49,54,59
+ForegroundNormal=239,240,241
+
+[Colors:View]
+BackgroundNormal=35,38,41
+BackgroundAlternate=49,54,59
+ForegroundNormal=239,240,241
+ForegroundInactive=189,195,199
+
+[Colors:Window]
+BackgroundNormal=49,54,59
+ForegroundNormal=239,240,241
+KDE
+XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5 XDG_CONFIG_HOME=$PWD/$out/kde-config \
+    build/default/src/app/palvrin &
+app=$!
+shoot "$(scripts/xwindow.py wait --pid "$app" --class '^palvrin$')" "$out/linux-kde.png"
+kill "$app"
+
+QT_QPA_PLATFORM=offscreen build/test/tests/marks_pictures docs/review-mail.txt "$out" >/dev/null
+mv "$out/marks-dark.png" "$out/linux-dark.png"
+
+# Windows, under a Wine prefix of its own, light, then dark as Windows' own
+# setting for apps makes it.
+export PALVRIN_WINEPREFIX=$PWD/build/wine-pictures
+rm -rf "$PALVRIN_WINEPREFIX"
+wine=scripts/wine.sh
+"$wine" cmd /c exit # makes the prefix first: that alone takes a while
+"$wine" build/windows/bin/palvrin.exe &
+app=$!
+shoot "$(scripts/xwindow.py wait --timeout 60 '^Palvrin$')" "$out/windows-light.png" 13
+kill "$app"
+"$wine" reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
+    /v AppsUseLightTheme /t REG_DWORD /d 0 /f >/dev/null
+"$wine" build/windows/bin/palvrin.exe -platform windows:darkmode=2 &
+app=$!
+shoot "$(scripts/xwindow.py wait --timeout 60 '^Palvrin$')" "$out/windows-dark.png" 13
+kill "$app"
+"$wine" build/windows/bin/marks_pictures.exe 'Z:'"${PWD//\//\\}"'\docs\review-mail.txt' \
+    'Z:'"${PWD//\//\\}"'\'"${out//\//\\}" >/dev/null
+mv "$out/marks-kde.png" "$out/windows-kde.png"
+WINEPREFIX=$PALVRIN_WINEPREFIX timeout 60 /usr/lib/wine/wineserver -k || true
+
+for system in linux windows; do
+    convert "$out/$system-light.png" "$out/$system-dark.png" "$out/$system-kde.png" \
+        -background '#808080' -splice 0x8 -append -chop 0x8 -strip "docs/marks-$system.png"
+    echo "docs/marks-$system.png"
+done
+convert "$out/linux-light.png" -strip docs/screenshot.png
+echo docs/screenshot.png
