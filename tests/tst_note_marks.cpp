@@ -843,10 +843,10 @@ void TestNoteMarks::screen_readers_hear_the_same_facts()
 
     show_notes("Hi,\n" + wrapped_note
                + "\nrest of one\n24:00:00:00 | Two\n1. 01:00:00:00 | Three\n"
-                 "Post Producer | Northlight Films");
+                 "Post Producer | Northlight Films\n01:00:00:000 | Four");
     QTRY_COMPARE(described(editor()),
-                 "4 lines become markers; 1 line under a marker is left out of it: line 3; "
-                 "2 markers' timecodes are not hh:mm:ss:ff: lines 4 and 5; "
+                 "5 lines become markers; 1 line under a marker is left out of it: line 3; "
+                 "3 markers' timecodes are not hh:mm:ss:ff: lines 4, 5 and 7; "
                  "1 marker has no timecode: line 6");
     // Long notes are read in slices, each going on where the last stopped.
     QStringList many(50000, "01:00:00:00 | note");

@@ -46,7 +46,9 @@ QString read_as_notes(const QTextBlock &block)
 // marker is underlined with dashes, a line left out with dots, what Media
 // Composer may not read with a wavy line, a marker that holds no timecode
 // with dashes and dots, a near miss with a line.
-struct Looks
+} // namespace
+
+struct NoteMarks::Looks
 {
     QTextCharFormat timecode;
     QTextCharFormat bad_timecode;
@@ -89,6 +91,8 @@ struct Looks
     }
 };
 
+namespace {
+
 void select(QList<QTextEdit::ExtraSelection> &selections, const QTextBlock &block, qsizetype begin,
             qsizetype length, const QTextCharFormat &format)
 {
@@ -99,6 +103,8 @@ void select(QList<QTextEdit::ExtraSelection> &selections, const QTextBlock &bloc
     cursor.setPosition(block.position() + int(begin + length), QTextCursor::KeepAnchor);
     selections.append({cursor, format});
 }
+
+using Looks = NoteMarks::Looks;
 
 void select_marker(QList<QTextEdit::ExtraSelection> &selections, const QTextBlock &block,
                    const LineMark &mark, qsizetype delimiter_length, const Looks &looks)
@@ -401,6 +407,8 @@ markerlist::LinesAbove lines_above(const QTextBlock &block, QStringView delimite
 
 } // namespace
 
+NoteMarks::~NoteMarks() = default;
+
 NoteMarks::NoteMarks(NotesEditor *notes)
     : QObject(notes)
     , notes(notes)
@@ -480,7 +488,10 @@ void NoteMarks::mark_shown_lines()
     }
     QList<QTextEdit::ExtraSelection> selections;
     if (!document->isEmpty()) {
-        const Looks looks(notes->palette());
+        if (!looks || looks_of_palette != notes->palette().cacheKey()) {
+            looks = std::make_unique<Looks>(notes->palette());
+            looks_of_palette = notes->palette().cacheKey();
+        }
         const QAbstractTextDocumentLayout *layout = document->documentLayout();
         const int scrolled = notes->verticalScrollBar()->value();
         const qreal shown_bottom = scrolled + notes->viewport()->height();
@@ -495,7 +506,7 @@ void NoteMarks::mark_shown_lines()
                 break;
             for (const LineMark &mark :
                  markerlist::mark_lines(read_as_notes(block), delimiter, above))
-                select_mark(selections, block, mark, delimiter.size(), looks);
+                select_mark(selections, block, mark, delimiter.size(), *looks);
         }
     }
     // Setting them repaints what they cover, so only when they change.

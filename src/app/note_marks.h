@@ -7,6 +7,8 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include <memory>
+
 class NotesEditor;
 
 // Shows in the notes editor what each line will come to before anything is
@@ -28,6 +30,9 @@ class NoteMarks : public QObject
 
 public:
     explicit NoteMarks(NotesEditor *notes);
+    ~NoteMarks() override;
+
+    struct Looks;
 
     // The delimiter as the button resolves it.
     void set_delimiter(const QString &delimiter);
@@ -43,6 +48,9 @@ private:
 
     NotesEditor *notes;
     QString delimiter;
+    // Made from the palette once, as it takes a few thousand steps.
+    std::unique_ptr<Looks> looks;
+    qint64 looks_of_palette = 0;
     // While a paste goes in unlaid out, the lines on screen are marked once
     // it is in.
     QTimer laid_out;
