@@ -3,51 +3,16 @@
 // placeholder colour of its own), for the README: marks-<palette>.png in the
 // folder given. Not a test; scripts/screenshots.sh runs it on Linux and
 // under Wine.
+#include "palettes.h"
 #include "palvrin.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QPalette>
-#include <QStyle>
 #include <QTextEdit>
 
 #include <cstdio>
-
-namespace {
-
-QPalette palette_named(const char *name)
-{
-    QPalette palette = QApplication::style()->standardPalette();
-    const auto set = [&palette](QPalette::ColorRole role, const char *colour) {
-        palette.setColor(role, QColor(QString::fromLatin1(colour)));
-    };
-    if (qstrcmp(name, "dark") == 0) {
-        set(QPalette::Window, "#353535");
-        set(QPalette::WindowText, "#e6e6e6");
-        set(QPalette::Base, "#1e1e1e");
-        set(QPalette::Text, "#e6e6e6");
-        set(QPalette::Highlight, "#2a82da");
-        set(QPalette::HighlightedText, "#ffffff");
-        set(QPalette::Button, "#353535");
-        set(QPalette::ButtonText, "#e6e6e6");
-        set(QPalette::PlaceholderText, "#8a8a8a");
-    } else if (qstrcmp(name, "kde") == 0) {
-        set(QPalette::Window, "#31363b");
-        set(QPalette::WindowText, "#eff0f1");
-        set(QPalette::Base, "#232629");
-        set(QPalette::Text, "#eff0f1");
-        set(QPalette::Highlight, "#3daee9");
-        set(QPalette::HighlightedText, "#eff0f1");
-        set(QPalette::Button, "#31363b");
-        set(QPalette::ButtonText, "#eff0f1");
-        set(QPalette::PlaceholderText, "#31363b");
-    }
-    return palette;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -68,7 +33,7 @@ int main(int argc, char **argv)
         // draws them in the palette's.
         if (qstrcmp(name, "light") != 0)
             QApplication::setStyle(QStringLiteral("Fusion"));
-        QApplication::setPalette(palette_named(name));
+        QApplication::setPalette(palette_named(QString::fromLatin1(name)));
         Palvrin window;
         window.resize(760, 520);
         window.show();

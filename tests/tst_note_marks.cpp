@@ -1,5 +1,6 @@
 #include "note_marks.h"
 #include "notes_editor.h"
+#include "palettes.h"
 #include "palvrin.h"
 #include "readable_colors.h"
 
@@ -177,38 +178,6 @@ Measured measure(const QImage &image, const QRect &area)
             = std::max(measured.highest, contrast_ratio(QColor(it.key()), QColor(background)));
     }
     return measured;
-}
-
-QPalette palette_named(const QString &name)
-{
-    QPalette palette = QApplication::style()->standardPalette();
-    if (name == "light")
-        return palette;
-    const auto set = [&palette](QPalette::ColorRole role, const char *colour) {
-        palette.setColor(role, QColor(colour));
-    };
-    if (name == "dark") {
-        set(QPalette::Window, "#353535");
-        set(QPalette::WindowText, "#e6e6e6");
-        set(QPalette::Base, "#1e1e1e");
-        set(QPalette::Text, "#e6e6e6");
-        set(QPalette::Highlight, "#2a82da");
-        set(QPalette::HighlightedText, "#ffffff");
-        set(QPalette::Button, "#353535");
-        set(QPalette::ButtonText, "#e6e6e6");
-        set(QPalette::PlaceholderText, "#8a8a8a");
-    } else { // as Qt's KDE theme reads Breeze Dark: no placeholder colour of its own
-        set(QPalette::Window, "#31363b");
-        set(QPalette::WindowText, "#eff0f1");
-        set(QPalette::Base, "#232629");
-        set(QPalette::Text, "#eff0f1");
-        set(QPalette::Highlight, "#3daee9");
-        set(QPalette::HighlightedText, "#eff0f1");
-        set(QPalette::Button, "#31363b");
-        set(QPalette::ButtonText, "#eff0f1");
-        set(QPalette::PlaceholderText, "#31363b");
-    }
-    return palette;
 }
 
 const QString wrapped_note
