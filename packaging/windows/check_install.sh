@@ -42,6 +42,19 @@ fail() {
     exit 1
 }
 
+# Closes the window as the close button does and waits for its program to
+# end. On a busy machine Wine now and then lets a close go by unanswered: it
+# asks again while the window stays, but not sooner, as Wine ends a program
+# that answers a second close slowly as a hung one (status 137).
+close_and_wait() {
+    local window=$1 app=$2 ask
+    for ask in 1 2 3; do
+        scripts/xwindow.py close "$window"
+        scripts/xwindow.py gone --timeout 20 '^Palvrin$' && break
+    done
+    timeout 120 tail --pid="$app" -f /dev/null
+}
+
 # Starts the program, waits for its window, closes it as the close button
 # does and requires exit status 0.
 start_and_close() {
@@ -50,8 +63,8 @@ start_and_close() {
     local window
     window=$(scripts/xwindow.py wait --timeout 60 '^Palvrin$') \
         || { kill "$app"; fail "No Palvrin window appeared for $1"; }
-    scripts/xwindow.py close "$window"
-    timeout 30 tail --pid="$app" -f /dev/null || { kill "$app"; fail "$1 did not exit when its window was closed"; }
+    close_and_wait "$window" "$app" \
+        || { kill "$app"; fail "$1 did not exit when its window was closed"; }
     local status=0
     wait "$app" || status=$?
     [ "$status" -eq 0 ] || fail "$1 exited with status $status"
@@ -97,8 +110,7 @@ save_from_the_start_menu() {
     # A window closes only once its message box has gone.
     scripts/xwindow.py gone --timeout 30 '^Success$' \
         || { kill "$app"; fail "The success box did not close"; }
-    scripts/xwindow.py close "$window"
-    timeout 30 tail --pid="$app" -f /dev/null || { kill "$app"; fail "Palvrin did not exit"; }
+    close_and_wait "$window" "$app" || { kill "$app"; fail "Palvrin did not exit"; }
 
     [ ! -e "$installed/avid_marker_list.txt" ] || fail "Palvrin saved into Program Files"
     local expected
