@@ -642,15 +642,17 @@ void TestLineMarks::summarizes_the_notes()
                           "01:00:30:00 | Four\n"
                           "01:00:40:00 \uFF5C Five\n"
                           "Post Producer | Northlight Films\n"
+                          "\u2022 01:00:50:99 | Six\n"
                           "Thanks\n";
     const markerlist::MarksSummary summary = markerlist::summarize_marks(notes, u" | ");
-    QCOMPARE(summary.markers, 4);
+    QCOMPARE(summary.markers, 5);
     QCOMPARE(summary.dropped_notes, (QList<qsizetype> {5, 8}));
     QCOMPARE(summary.left_out, (QList<qsizetype> {3}));
-    QCOMPARE(summary.bad_timecodes, (QList<qsizetype> {6}));
+    QCOMPARE(summary.bad_timecodes, (QList<qsizetype> {10}));
+    QCOMPARE(summary.text_beside, (QList<qsizetype> {6}));
     QCOMPARE(summary.no_timecodes, (QList<qsizetype> {9}));
-    QCOMPARE(summary.lines_to_look_at(), 5);
-    QCOMPARE(summary.lines, 11); // the line break at the end starts an empty line
+    QCOMPARE(summary.lines_to_look_at(), 6);
+    QCOMPARE(summary.lines, 12); // the line break at the end starts an empty line
     QVERIFY(!summary.blank);
 
     // Read a line at a time, as the editor reads long notes, it is the same.
@@ -661,6 +663,7 @@ void TestLineMarks::summarizes_the_notes()
     QCOMPARE(in_pieces.dropped_notes, summary.dropped_notes);
     QCOMPARE(in_pieces.left_out, summary.left_out);
     QCOMPARE(in_pieces.bad_timecodes, summary.bad_timecodes);
+    QCOMPARE(in_pieces.text_beside, summary.text_beside);
     QCOMPARE(in_pieces.no_timecodes, summary.no_timecodes);
     QCOMPARE(in_pieces.lines, summary.lines);
     QVERIFY(markerlist::summarize_marks(u" \n\t\n", u" | ").blank);

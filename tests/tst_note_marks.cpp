@@ -815,7 +815,8 @@ void TestNoteMarks::screen_readers_hear_the_same_facts()
                  "Post Producer | Northlight Films\n01:00:00:000 | Four");
     QTRY_COMPARE(described(editor()),
                  "5 lines become markers; 1 line under a marker is left out of it: line 3; "
-                 "3 markers' timecodes are not hh:mm:ss:ff: lines 4, 5 and 7; "
+                 "2 markers' timecodes are not hh:mm:ss:ff: lines 4 and 7; "
+                 "1 marker's timecode has a bullet or other text beside it: line 5; "
                  "1 marker has no timecode: line 6");
     // Long notes are read in slices, each going on where the last stopped.
     QStringList many(50000, "01:00:00:00 | note");

@@ -372,6 +372,9 @@ QString description(const markerlist::MarksSummary &summary)
         NoteMarks::tr("%1 lines under markers are left out of them: %2"));
     add(summary.bad_timecodes, NoteMarks::tr("1 marker's timecode is not hh:mm:ss:ff: %1"),
         NoteMarks::tr("%1 markers' timecodes are not hh:mm:ss:ff: %2"));
+    add(summary.text_beside,
+        NoteMarks::tr("1 marker's timecode has a bullet or other text beside it: %1"),
+        NoteMarks::tr("%1 markers' timecodes have bullets or other text beside them: %2"));
     add(summary.no_timecodes, NoteMarks::tr("1 marker has no timecode: %1"),
         NoteMarks::tr("%1 markers have no timecode: %2"));
     return parts.join(QStringLiteral("; "));

@@ -398,8 +398,10 @@ void summarize_more(MarksSummary &summary, QStringView lines, QStringView delimi
             ++summary.markers;
             if (mark.faults & no_timecode)
                 summary.no_timecodes.append(number);
-            else if (mark.faults != no_fault)
+            else if (mark.faults & ~(text_before | text_after))
                 summary.bad_timecodes.append(number);
+            else if (mark.faults != no_fault)
+                summary.text_beside.append(number);
             break;
         case LineKind::dropped_note:
             summary.dropped_notes.append(number);

@@ -127,7 +127,8 @@ struct MarksSummary
     qsizetype markers = 0;
     QList<qsizetype> dropped_notes;
     QList<qsizetype> left_out;
-    QList<qsizetype> bad_timecodes; // markers whose timecode has a fault
+    QList<qsizetype> bad_timecodes; // markers whose timecode itself has a fault
+    QList<qsizetype> text_beside; // markers with only a bullet or bracket beside it
     QList<qsizetype> no_timecodes; // markers with no timecode at all
 
     qsizetype lines = 0; // read so far
@@ -136,7 +137,8 @@ struct MarksSummary
 
     qsizetype lines_to_look_at() const
     {
-        return dropped_notes.size() + left_out.size() + bad_timecodes.size() + no_timecodes.size();
+        return dropped_notes.size() + left_out.size() + bad_timecodes.size() + text_beside.size()
+            + no_timecodes.size();
     }
 };
 
