@@ -308,9 +308,10 @@ void TestLineMarks::marks_the_rest_of_a_wrapped_note_data()
         << "01:00:00:00 | " + QString(87, 'a') + "\nThanks" << QList<LineKind> {marker, quiet};
     QTest::newRow("the longest a mail wraps")
         << "01:00:00:00 | " + QString(86, 'a') + "\nThanks" << QList<LineKind> {marker, left_out};
+    // Left out with it, so that a fix joins it before the note is made one.
     QTest::newRow("under a dropped note")
         << "01:00:00:00 - The car pass is too long; cut two seconds and make sure the\nmusic"
-        << QList<LineKind> {dropped, quiet};
+        << QList<LineKind> {dropped, left_out};
     // The space that format=flowed leaves at the end of each wrapped line
     // is no part of its width.
     QTest::newRow("flowed: the space at the end does not count") << "01:00:00:00 | "

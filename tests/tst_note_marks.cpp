@@ -814,7 +814,7 @@ void TestNoteMarks::screen_readers_hear_the_same_facts()
                + "\nrest of one\n24:00:00:00 | Two\n1. 01:00:00:00 | Three\n"
                  "Post Producer | Northlight Films\n01:00:00:000 | Four");
     QTRY_COMPARE(described(editor()),
-                 "5 lines become markers; 1 line under a marker is left out of it: line 3; "
+                 "5 lines become markers; 1 line under a note is left out of it: line 3; "
                  "2 markers' timecodes are not hh:mm:ss:ff: lines 4 and 7; "
                  "1 marker's timecode has a bullet or other text beside it: line 5; "
                  "1 marker has no timecode: line 6");

@@ -368,8 +368,8 @@ QString description(const markerlist::MarksSummary &summary)
           };
     add(summary.dropped_notes, NoteMarks::tr("1 looks like a note but doesn't: %1"),
         NoteMarks::tr("%1 look like notes but don't: %2"));
-    add(summary.left_out, NoteMarks::tr("1 line under a marker is left out of it: %1"),
-        NoteMarks::tr("%1 lines under markers are left out of them: %2"));
+    add(summary.left_out, NoteMarks::tr("1 line under a note is left out of it: %1"),
+        NoteMarks::tr("%1 lines under notes are left out of them: %2"));
     add(summary.bad_timecodes, NoteMarks::tr("1 marker's timecode is not hh:mm:ss:ff: %1"),
         NoteMarks::tr("%1 markers' timecodes are not hh:mm:ss:ff: %2"));
     add(summary.text_beside,

@@ -153,10 +153,9 @@ void mark_timecode_field(QStringView line, LineMark &mark, qsizetype field_begin
         mark.faults |= text_after;
 }
 
-// Before a timecode that does not open the line: a prefix is symbols, list
-// numbers and one word at most ("TC", "at", "[", "•", "1."); more than that
-// is a sentence.
-TimecodePlace place_of(QStringView before)
+} // namespace
+
+TimecodePlace place_before(QStringView before)
 {
     int words = 0;
     qsizetype i = 0;
@@ -179,6 +178,8 @@ TimecodePlace place_of(QStringView before)
         return TimecodePlace::start;
     return words <= 1 ? TimecodePlace::after_prefix : TimecodePlace::inside;
 }
+
+namespace {
 
 // Dashes and the full-width bar count as what they stand for, and letters
 // match in any case; white space is left out of the comparison.
@@ -326,8 +327,9 @@ LineMark mark_line(QStringView line, qsizetype begin, QStringView delimiter, Lin
         mark.kind = LineKind::dropped_note;
         mark.timecode_begin = begin + timecode.begin;
         mark.timecode_length = timecode.end - timecode.begin;
-        mark.place = place_of(line.first(timecode.begin));
+        mark.place = place_before(line.first(timecode.begin));
         find_near_miss(line, delimiter, timecode.end, mark);
+        note_lines = 1; // its wrapped lines are left out with it
     } else if (continues_note_above(line, above)) {
         mark.kind = LineKind::left_out;
         note_lines = above.note_lines + 1;

@@ -40,6 +40,11 @@ enum class TimecodePlace {
     inside, // inside a sentence
 };
 
+// Where a timecode stands that follows `before` in its line. Before it, a
+// prefix is symbols, list numbers and one word at most ("TC", "at", "[",
+// "•", "1."); more than that is a sentence.
+TimecodePlace place_before(QStringView before);
+
 // What is wrong with a marker's timecode field, as Media Composer reads it;
 // several may apply.
 enum TimecodeFault : unsigned {

@@ -1,0 +1,446 @@
+#include "line_fixes.h"
+
+#include "markerlist.h"
+#include "note_lines.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace markerlist {
+
+namespace {
+
+bool is_digit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+qsizetype skip_white_space(QStringView text, qsizetype i, qsizetype end)
+{
+    while (i < end && is_white_space(text[i]))
+        ++i;
+    return i;
+}
+
+QStringView trimmed_view(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && is_white_space(text[begin]))
+        ++begin;
+    while (end > begin && is_white_space(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+// A timecode found in a longer run of letters and digits is no timecode to
+// fix: "1O:00:00:00" holds no hours.
+bool stands_apart(QStringView text, const LineMark &mark)
+{
+    const qsizetype end = mark.timecode_begin + mark.timecode_length;
+    const bool after = end < mark.begin + mark.length && text[end].isLetterOrNumber();
+    if (mark.timecode_begin == mark.begin || after)
+        return !after;
+    const QChar before = text[mark.timecode_begin - 1];
+    return !before.isLetterOrNumber() && before != u':' && before != u';' && before != u'.';
+}
+
+QStringView line_of(QStringView text, const LineMark &mark)
+{
+    return text.sliced(mark.begin, mark.length);
+}
+
+// Fixes of one shape are alike whatever their numbers: "1." and "12." are
+// both list numbers.
+QString shape_of(QStringView text)
+{
+    QString shape;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!is_digit(text[i]))
+            shape += text[i];
+        else if (i == 0 || !is_digit(text[i - 1]))
+            shape += u'1';
+    }
+    return shape;
+}
+
+// The timecode field and the comment that a line gives, as build_marker_lines
+// reads it; nothing when it gives no marker.
+struct Marker
+{
+    QStringView field;
+    QStringView comment;
+};
+
+std::optional<Marker> marker_of(QStringView line, QStringView delimiter)
+{
+    const qsizetype at = line.indexOf(delimiter);
+    if (at < 0)
+        return std::nullopt;
+    return Marker {trimmed_view(line.first(at)), trimmed_view(line.sliced(at + delimiter.size()))};
+}
+
+// True when the edits, made in the line, leave a marker whose field is
+// exactly the timecode and whose comment is `comment`.
+bool gives_marker(QStringView text, const LineMark &mark, const QList<Edit> &edits,
+                  QStringView delimiter, QStringView timecode, QStringView comment)
+{
+    QList<Edit> in_line = edits;
+    for (Edit &edit : in_line)
+        edit.begin -= mark.begin;
+    const QString fixed = edited(line_of(text, mark), in_line);
+    const std::optional<Marker> marker = marker_of(fixed, delimiter);
+    return marker && marker->field == timecode && marker->comment == comment;
+}
+
+std::optional<Fix> delimiter_fix(QStringView text, const LineMark &mark, QStringView delimiter)
+{
+    if (mark.kind != LineKind::dropped_note || mark.place == TimecodePlace::inside
+        || !stands_apart(text, mark))
+        return std::nullopt;
+    const qsizetype end = mark.begin + mark.length;
+    const qsizetype timecode_end = mark.timecode_begin + mark.timecode_length;
+    // The near miss, where it follows the timecode; a hyphen further on is
+    // the comment's own ("close-up"). Else the symbols there, spaces around.
+    qsizetype separator_end = skip_white_space(text, timecode_end, end);
+    if (mark.near_miss != no_near_miss && mark.near_miss_begin == timecode_end) {
+        separator_end = mark.near_miss_begin + mark.near_miss_length;
+    } else {
+        const qsizetype symbols = separator_end;
+        while (separator_end < end && !text[separator_end].isLetterOrNumber()
+               && !is_white_space(text[separator_end]))
+            ++separator_end;
+        if (separator_end > symbols)
+            separator_end = skip_white_space(text, separator_end, end);
+    }
+    const QStringView comment = trimmed_view(text.sliced(separator_end, end - separator_end));
+    if (comment.isEmpty())
+        return std::nullopt; // a timecode alone is a heading more likely than a note
+
+    Fix fix;
+    fix.kind = FixKind::delimiter;
+    const QStringView separator = text.sliced(timecode_end, separator_end - timecode_end);
+    fix.replaced = trimmed_view(separator).toString();
+    if (fix.replaced.isEmpty() && separator.contains(u'\t'))
+        fix.replaced = QStringLiteral("\t");
+    if (mark.place == TimecodePlace::after_prefix) {
+        fix.removed
+            = trimmed_view(text.sliced(mark.begin, mark.timecode_begin - mark.begin)).toString();
+        fix.edits.append({mark.begin, mark.timecode_begin - mark.begin, {}});
+    }
+    fix.written = delimiter.toString();
+    fix.edits.append({timecode_end, separator_end - timecode_end, delimiter.toString()});
+    fix.like = shape_of(fix.removed) + u'\x1f' + fix.replaced;
+    const QStringView timecode = text.sliced(mark.timecode_begin, mark.timecode_length);
+    if (!gives_marker(text, mark, fix.edits, delimiter, timecode, comment))
+        return std::nullopt;
+    return fix;
+}
+
+std::optional<Fix> text_beside_fix(QStringView text, const LineMark &mark, QStringView delimiter)
+{
+    if (mark.kind != LineKind::marker || (mark.faults & (empty | no_timecode))
+        || !(mark.faults & (text_before | text_after)) || !stands_apart(text, mark))
+        return std::nullopt;
+    // Only a prefix, and only symbols after: words there are the reviewer's.
+    const qsizetype timecode_end = mark.timecode_begin + mark.timecode_length;
+    const qsizetype field_end = mark.field_begin + mark.field_length;
+    const QStringView after = text.sliced(timecode_end, field_end - timecode_end);
+    if (place_before(text.sliced(mark.field_begin, mark.timecode_begin - mark.field_begin))
+            == TimecodePlace::inside
+        || std::any_of(after.cbegin(), after.cend(), [](QChar c) { return c.isLetterOrNumber(); }))
+        return std::nullopt;
+    Fix fix;
+    fix.kind = FixKind::text_beside;
+    if (mark.timecode_begin > mark.field_begin) {
+        const qsizetype length = mark.timecode_begin - mark.field_begin;
+        fix.removed = trimmed_view(text.sliced(mark.field_begin, length)).toString();
+        fix.edits.append({mark.field_begin, length, {}});
+    }
+    if (field_end > timecode_end) {
+        fix.removed_after
+            = trimmed_view(text.sliced(timecode_end, field_end - timecode_end)).toString();
+        fix.edits.append({timecode_end, field_end - timecode_end, {}});
+    }
+    fix.like = shape_of(fix.removed) + u'\x1f' + shape_of(fix.removed_after);
+    const QStringView line = line_of(text, mark);
+    const std::optional<Marker> now = marker_of(line, delimiter);
+    const QStringView timecode = text.sliced(mark.timecode_begin, mark.timecode_length);
+    if (!now || !gives_marker(text, mark, fix.edits, delimiter, timecode, now->comment))
+        return std::nullopt;
+    return fix;
+}
+
+// Four groups of one or two digits in range, as Media Composer reads them.
+bool in_range(const std::array<int, 4> &clock)
+{
+    return clock[0] <= 23 && clock[1] <= 59 && clock[2] <= 59 && clock[3] <= 59;
+}
+
+QString clock_text(const std::array<int, 4> &clock, QChar before_frames)
+{
+    const auto two = [](int value) {
+        return QStringLiteral("%1").arg(value, 2, 10, QChar(u'0'));
+    };
+    return two(clock[0]) + u':' + two(clock[1]) + u':' + two(clock[2]) + before_frames
+        + two(clock[3]);
+}
+
+// The likely readings of a timecode that is not hh:mm:ss:ff but has three
+// or four groups of one or two digits.
+QList<std::pair<Reading, QString>> readings_of(QStringView timecode)
+{
+    std::array<int, 4> values {};
+    std::array<QChar, 3> separators {};
+    int groups = 0;
+    qsizetype group_begin = 0;
+    for (qsizetype i = 0; i <= timecode.size(); ++i) {
+        if (i < timecode.size() && is_digit(timecode[i]))
+            continue;
+        const qsizetype digits = i - group_begin;
+        if (digits < 1 || digits > 2 || groups == 4)
+            return {}; // milliseconds need a frame rate
+        values[std::size_t(groups)] = timecode.sliced(group_begin, digits).toInt();
+        if (i < timecode.size()) {
+            if (groups == 3)
+                return {};
+            separators[std::size_t(groups)] = timecode[i];
+        }
+        ++groups;
+        group_begin = i + 1;
+    }
+
+    QList<std::pair<Reading, QString>> readings;
+    const auto offer = [&](Reading reading, const std::array<int, 4> &clock, QChar before_frames) {
+        const QString written = clock_text(clock, before_frames);
+        if (in_range(clock) && written != timecode)
+            readings.append({reading, written});
+    };
+    if (groups == 3) {
+        offer(Reading::hours_minutes_seconds, {values[0], values[1], values[2], 0}, u':');
+        offer(Reading::minutes_seconds_frames, {0, values[0], values[1], values[2]}, u':');
+        return readings;
+    }
+    if (groups != 4)
+        return {};
+    // A "." before the frames alone, where ":" joins the others, is frames
+    // to some and drop frame to others: both are offered. Dots throughout
+    // are a way of writing colons.
+    if (separators[2] == u'.' && (separators[0] != u'.' || separators[1] != u'.')) {
+        offer(Reading::dot_as_frames, values, u':');
+        offer(Reading::dot_as_drop_frame, values, u';');
+        return readings;
+    }
+    offer(Reading::written_out, values, separators[2] == u';' ? u';' : u':');
+    return readings;
+}
+
+QList<Fix> timecode_fixes(QStringView text, const LineMark &mark)
+{
+    constexpr unsigned unreadable
+        = empty | no_timecode | letters | hours | minutes | seconds | frames;
+    if (mark.kind != LineKind::marker || (mark.faults & unreadable)
+        || !(mark.faults & (dots | shape)) || !stands_apart(text, mark))
+        return {};
+    const QStringView timecode = text.sliced(mark.timecode_begin, mark.timecode_length);
+    QList<Fix> fixes;
+    for (const auto &[reading, written] : readings_of(timecode)) {
+        Fix fix;
+        fix.kind = FixKind::timecode;
+        fix.reading = reading;
+        fix.like = QString::number(int(reading));
+        fix.removed = timecode.toString();
+        fix.written = written;
+        fix.edits.append({mark.timecode_begin, mark.timecode_length, written});
+        fixes.append(fix);
+    }
+    return fixes;
+}
+
+// A line's width as a mail client wrapped it: without its white space at
+// the end.
+qsizetype end_of_words(QStringView text, const LineMark &mark)
+{
+    qsizetype end = mark.begin + mark.length;
+    while (end > mark.begin && is_white_space(text[end - 1]))
+        --end;
+    return end;
+}
+
+bool is_quote_or_space(QChar c)
+{
+    return c == u'>' || is_white_space(c);
+}
+
+std::optional<Fix> join_fix(QStringView text, const QList<LineMark> &marks, qsizetype line)
+{
+    qsizetype first = line;
+    while (first > 0 && marks[first].kind == LineKind::left_out)
+        --first;
+    if (marks[first].kind == LineKind::left_out || first + 1 >= marks.size()
+        || marks[first + 1].kind != LineKind::left_out)
+        return std::nullopt;
+    // A quoted note's lines each start with the quote marks.
+    const QStringView first_line = trimmed_view(line_of(text, marks[first]));
+    const bool quoted = first_line.startsWith(u'>');
+    Fix fix;
+    fix.kind = FixKind::join;
+    fix.like = QStringLiteral("join");
+    for (qsizetype k = first + 1; k < marks.size() && marks[k].kind == LineKind::left_out; ++k) {
+        const qsizetype from = end_of_words(text, marks[k - 1]);
+        const qsizetype line_end = marks[k].begin + marks[k].length;
+        qsizetype to = marks[k].begin;
+        while (to < line_end && (quoted ? is_quote_or_space(text[to]) : is_white_space(text[to])))
+            ++to;
+        fix.edits.append({from, to - from, QStringLiteral(" ")});
+    }
+    return fix;
+}
+
+std::optional<Fix> delete_line_fix(const QList<LineMark> &marks, qsizetype line)
+{
+    const LineMark &mark = marks[line];
+    if (mark.kind != LineKind::marker || !(mark.faults & no_timecode))
+        return std::nullopt;
+    Fix fix;
+    fix.kind = FixKind::delete_line;
+    fix.like = QStringLiteral("delete");
+    // With its line break: the one after it, or for the last line the one
+    // before it.
+    qsizetype begin = mark.begin;
+    qsizetype end = mark.begin + mark.length;
+    if (line + 1 < marks.size())
+        end = marks[line + 1].begin;
+    else if (line > 0)
+        begin = marks[line - 1].begin + marks[line - 1].length;
+    fix.edits.append({begin, end - begin, {}});
+    return fix;
+}
+
+} // namespace
+
+QList<Fix> fixes_for_line(QStringView text, const QList<LineMark> &marks, qsizetype line,
+                          QStringView delimiter)
+{
+    QList<Fix> fixes;
+    const LineMark &mark = marks[line];
+    const auto add = [&fixes](const std::optional<Fix> &fix) {
+        if (fix)
+            fixes.append(*fix);
+    };
+    // The join first: a fix that shortens the note's first line may make it
+    // look unwrapped, and its rest no longer part of it.
+    add(join_fix(text, marks, line));
+    add(delimiter_fix(text, mark, delimiter));
+    add(text_beside_fix(text, mark, delimiter));
+    fixes.append(timecode_fixes(text, mark));
+    add(delete_line_fix(marks, line));
+    return fixes;
+}
+
+QList<Fix> fixes_for_all(QStringView text, const QList<LineMark> &marks, QStringView delimiter)
+{
+    QList<Fix> all;
+    for (qsizetype line = 0; line < marks.size(); ++line) {
+        if (marks[line].kind == LineKind::quiet)
+            continue;
+        for (Fix &fix : fixes_for_line(text, marks, line, delimiter)) {
+            // A wrapped note's join once, with its first line.
+            if (fix.kind != FixKind::join || marks[line].kind != LineKind::left_out)
+                all.append(std::move(fix));
+        }
+    }
+    return all;
+}
+
+Fix all_alike(const QList<Fix> &all, const Fix &fix, qsizetype *count)
+{
+    Fix made = fix;
+    made.edits.clear();
+    qsizetype alike = 0;
+    for (const Fix &other : all) {
+        if (other.kind != fix.kind || other.like != fix.like)
+            continue;
+        ++alike;
+        for (const Edit &edit : other.edits) {
+            // Lines deleted one after another, the last of the notes among
+            // them, overlap on the line break between them.
+            if (!made.edits.isEmpty() && edit.text.isEmpty() && made.edits.last().text.isEmpty()
+                && edit.begin <= made.edits.last().begin + made.edits.last().length) {
+                Edit &last = made.edits.last();
+                last.length
+                    = std::max(last.begin + last.length, edit.begin + edit.length) - last.begin;
+                continue;
+            }
+            made.edits.append(edit);
+        }
+    }
+    if (count)
+        *count = alike;
+    return made;
+}
+
+QString edited(QStringView text, const QList<Edit> &edits)
+{
+    QString result;
+    qsizetype grows = 0;
+    for (const Edit &edit : edits)
+        grows += edit.text.size() - edit.length;
+    result.reserve(text.size() + std::max<qsizetype>(grows, 0));
+    qsizetype from = 0;
+    for (const Edit &edit : edits) {
+        result += text.sliced(from, edit.begin - from);
+        result += edit.text;
+        from = edit.begin + edit.length;
+    }
+    result += text.sliced(from);
+    return result;
+}
+
+QList<Edit> hours_moved(QStringView text, const QList<LineMark> &marks, int hours)
+{
+    QList<Edit> edits;
+    for (const LineMark &mark : marks) {
+        if (mark.kind != LineKind::marker || (mark.faults & ~(text_before | text_after)))
+            continue;
+        const int moved = text.sliced(mark.timecode_begin, 2).toInt() + hours;
+        if (moved < 0 || moved > 23)
+            continue;
+        edits.append({mark.timecode_begin, 2, QStringLiteral("%1").arg(moved, 2, 10, QChar(u'0'))});
+    }
+    return edits;
+}
+
+bool makes_every_note_a_marker(QStringView notes, QStringView now, QStringView instead)
+{
+    const QList<LineMark> before = mark_lines(notes, now);
+    const QList<LineMark> after = mark_lines(notes, instead);
+    bool any_note = false;
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const QStringView line = line_of(notes, before[i]);
+        const bool marker = after[i].kind == LineKind::marker;
+        switch (before[i].kind) {
+        case LineKind::marker: {
+            const std::optional<Marker> was = marker_of(line, now);
+            const std::optional<Marker> is = marker_of(line, instead);
+            if (!is || was->field != is->field || was->comment != is->comment)
+                return false;
+            break;
+        }
+        case LineKind::dropped_note:
+            any_note = true;
+            if (!marker || after[i].faults != no_fault)
+                return false;
+            break;
+        case LineKind::left_out:
+        case LineKind::quiet:
+            if (marker)
+                return false;
+            break;
+        }
+    }
+    return any_note;
+}
+
+} // namespace markerlist

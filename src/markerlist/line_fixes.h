@@ -1,0 +1,96 @@
+#pragma once
+
+#include "line_marks.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+// What can be done, in one step, about a line that the marks flag: edits of
+// the notes that the user could have typed, so that the line gives the
+// marker it was meant to. The comment is never touched, except that the
+// rest of a wrapped note joins it.
+namespace markerlist {
+
+// Replace `length` characters at `begin` with `text`. Positions count from
+// the start of the text that was marked.
+struct Edit
+{
+    qsizetype begin = 0;
+    qsizetype length = 0;
+    QString text;
+
+    friend bool operator==(const Edit &a, const Edit &b)
+    {
+        return a.begin == b.begin && a.length == b.length && a.text == b.text;
+    }
+};
+
+enum class FixKind {
+    // A dropped note: what stands after its timecode becomes the delimiter,
+    // and what stands before it (a bullet, "TC", a bracket) goes.
+    delimiter,
+    // A marker: the bullet, bracket or word beside its timecode goes.
+    text_beside,
+    // A marker: its timecode written as hh:mm:ss:ff.
+    timecode,
+    // The lines left out under a note join it, each after one space.
+    join,
+    // A marker line that holds no timecode, a signature's: the line goes.
+    delete_line,
+};
+
+// How a timecode fix reads the timecode.
+enum class Reading {
+    none,
+    written_out, // only one reading: one-digit groups padded, "." for ":" replaced
+    dot_as_frames, // "01:17:25.08": the "." stands before frames, non-drop
+    dot_as_drop_frame, // "01:17:25.08": the "." marks drop frame, as ";" does
+    hours_minutes_seconds, // "01:02:03": no frames, which are 00
+    minutes_seconds_frames, // "01:02:03": no hours, which are 00
+};
+
+struct Fix
+{
+    FixKind kind = FixKind::delimiter;
+    Reading reading = Reading::none;
+    // Fixes with the same kind and the same `like` are alike: one fix-all
+    // makes them all. It names the near miss, the prefix's shape, the reading.
+    QString like;
+    // For telling the user what the fix does: what goes (the prefix, the text
+    // beside a timecode, the timecode as it stands), what is replaced with
+    // the delimiter (trimmed; empty where it is white space), and what comes.
+    QString removed; // before the timecode
+    QString removed_after; // after the timecode, in a marker's field
+    QString replaced;
+    QString written;
+    QList<Edit> edits; // in order, none overlapping
+};
+
+// The fixes for the line marks[line] of `text`, which was marked with
+// `delimiter` into `marks`: none, one, or one for each likely reading. A line
+// left out under a note gets the same join as the note's first line.
+QList<Fix> fixes_for_line(QStringView text, const QList<LineMark> &marks, qsizetype line,
+                          QStringView delimiter);
+
+// Every line's fixes, each fix once, in the order of the lines.
+QList<Fix> fixes_for_all(QStringView text, const QList<LineMark> &marks, QStringView delimiter);
+
+// The fixes in `all` that are alike with `fix`, made one: their edits in order.
+Fix all_alike(const QList<Fix> &all, const Fix &fix, qsizetype *count = nullptr);
+
+// The text with the edits made; they are in order and none overlap.
+QString edited(QStringView text, const QList<Edit> &edits);
+
+// Every well-formed timecode of a line that gives a marker, moved by `hours`
+// (+1 or -1): its hours' two digits replaced. A timecode that would leave
+// 00 to 23 is not moved. Moving needs no frame rate.
+QList<Edit> hours_moved(QStringView text, const QList<LineMark> &marks, int hours);
+
+// True when the delimiter `instead`, typed in the Delimiter field in place
+// of `now`, turns every note that gives no marker now into a marker with a
+// well-formed timecode, keeps every marker there is as it is, and makes no
+// other line a marker.
+bool makes_every_note_a_marker(QStringView notes, QStringView now, QStringView instead);
+
+} // namespace markerlist

@@ -1,0 +1,497 @@
+#include "line_fixes.h"
+#include "line_marks.h"
+#include "markerlist.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+using markerlist::Fix;
+using markerlist::FixKind;
+using markerlist::LineMark;
+using markerlist::Reading;
+
+Q_DECLARE_METATYPE(FixKind)
+Q_DECLARE_METATYPE(Reading)
+
+namespace {
+
+QList<Fix> fixes_of(const QString &notes, const QString &delimiter, int line)
+{
+    const QList<LineMark> marks = markerlist::mark_lines(notes, delimiter);
+    return markerlist::fixes_for_line(notes, marks, line, delimiter);
+}
+
+QStringList markers_of(const QString &notes, const QString &delimiter)
+{
+    return markerlist::build_marker_lines(notes, "V1", delimiter, "red", "261219");
+}
+
+// A long note, as mail wraps it at 72 columns: its first line, and the rest.
+const QString long_note = "01:00:10:00 | the music swells too early here so hold it back until "
+                          "she turns";
+const QString long_note_first = "01:00:10:00 | the music swells too early here so hold it back";
+const QString long_note_rest = "until she turns";
+
+} // namespace
+
+class TestLineFixes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fixes_a_line_data();
+    void fixes_a_line();
+    void offers_each_likely_reading_of_a_timecode_data();
+    void offers_each_likely_reading_of_a_timecode();
+    void joins_a_wrapped_note_at_once_from_any_of_its_lines_data();
+    void joins_a_wrapped_note_at_once_from_any_of_its_lines();
+    void fixes_all_alike_and_only_those();
+    void deletes_lines_without_timecodes_one_after_another();
+    void moves_well_formed_timecodes_by_an_hour_data();
+    void moves_well_formed_timecodes_by_an_hour();
+    void changes_the_delimiter_only_when_every_note_becomes_a_marker_data();
+    void changes_the_delimiter_only_when_every_note_becomes_a_marker();
+    void fixing_all_damaged_notes_gives_the_markers_of_the_clean_notes();
+};
+
+// The one fix of a one-line note, and the line it leaves; "" for no fix.
+void TestLineFixes::fixes_a_line_data()
+{
+    QTest::addColumn<QString>("delimiter");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<FixKind>("kind");
+    QTest::addColumn<QString>("fixed");
+
+    const FixKind delimiter = FixKind::delimiter;
+    const FixKind beside = FixKind::text_beside;
+    const FixKind timecode = FixKind::timecode;
+    // Near misses become the delimiter, the spaces around them too.
+    QTest::newRow("en dash for a hyphen")
+        << " - "
+        << "01:00:03:00 \u2013 En dash" << delimiter << "01:00:03:00 - En dash";
+    QTest::newRow("em dash, no spaces")
+        << " - "
+        << "01:00:03:00\u2014Em dash" << delimiter << "01:00:03:00 - Em dash";
+    QTest::newRow("full-width bar") << " | "
+                                    << "01:00:03:00 \uFF5C Bar" << delimiter << "01:00:03:00 | Bar";
+    QTest::newRow("other case") << " x "
+                                << "01:00:03:00 X Case" << delimiter << "01:00:03:00 x Case";
+    QTest::newRow("no-break spaces")
+        << " | "
+        << "01:00:03:00\u00a0|\u00a0Spaces" << delimiter << "01:00:03:00 | Spaces";
+    // Other separators after the timecode.
+    QTest::newRow("hyphen for a bar")
+        << " | "
+        << "01:00:03:00 - En dash" << delimiter << "01:00:03:00 | En dash";
+    QTest::newRow("colon") << " | "
+                           << "01:00:03:00: Colon" << delimiter << "01:00:03:00 | Colon";
+    QTest::newRow("TAB") << " | "
+                         << "01:00:03:00\tTab" << delimiter << "01:00:03:00 | Tab";
+    QTest::newRow("space alone") << " | "
+                                 << "01:00:03:00 Space" << delimiter << "01:00:03:00 | Space";
+    QTest::newRow("leading space kept") << " | "
+                                        << "  01:00:03:00 - x" << delimiter << "  01:00:03:00 | x";
+    // Prefixes go, with the separator made the delimiter.
+    QTest::newRow("TC") << " | "
+                        << "TC 01:20:03:04 - Reverse" << delimiter << "01:20:03:04 | Reverse";
+    QTest::newRow("brackets") << " | "
+                              << "[01:19:03:04] Shot" << delimiter << "01:19:03:04 | Shot";
+    QTest::newRow("bullet") << " | "
+                            << "\u2022 01:00:01:00 Trim" << delimiter << "01:00:01:00 | Trim";
+    QTest::newRow("list number") << " | "
+                                 << "12) 01:00:01:00 - Trim" << delimiter << "01:00:01:00 | Trim";
+    QTest::newRow("at") << " | "
+                        << "at 01:00:05:00, fix the grade" << delimiter
+                        << "01:00:05:00 | fix the grade";
+    QTest::newRow("@") << " | "
+                       << "@01:00:05:00 grade" << delimiter << "01:00:05:00 | grade";
+    // A marker: what stands beside its timecode goes, the comment stays.
+    QTest::newRow("bullet in a marker")
+        << " | "
+        << "\u2022 01:00:01:00 | Trim" << beside << "01:00:01:00 | Trim";
+    QTest::newRow("brackets in a marker")
+        << " | "
+        << "[01:19:03:04] | Shot | wide" << beside << "01:19:03:04 | Shot | wide";
+    QTest::newRow("TC in a marker") << " | "
+                                    << "TC 01:00:00:00 | x" << beside << "01:00:00:00 | x";
+    QTest::newRow("list number in a marker") << " - "
+                                             << "1. 01:00:00:00 - x" << beside << "01:00:00:00 - x";
+    // A timecode written out where one reading is far the most likely.
+    QTest::newRow("one-digit hours") << " | "
+                                     << "1:16:03:04 | x" << timecode << "01:16:03:04 | x";
+    QTest::newRow("one-digit groups") << " | "
+                                      << "01:2:3:4 | x" << timecode << "01:02:03:04 | x";
+    QTest::newRow("dots throughout") << " | "
+                                     << "01.00.00.00 | x" << timecode << "01:00:00:00 | x";
+    QTest::newRow("drop frame kept") << " | "
+                                     << "1:02:03;04 | x" << timecode << "01:02:03;04 | x";
+    QTest::newRow("timecode fix beside a bullet")
+        << " | "
+        << "\u2022 1:02:03:04 | x" << timecode << "\u2022 01:02:03:04 | x";
+    QTest::newRow("signature") << " | "
+                               << "Post Producer | Northlight" << FixKind::delete_line << "";
+
+    // No fix: the user has to look.
+    const QString none = QString();
+    QTest::newRow("inside a sentence") << " | "
+                                       << "Please look at 01:00:05:00 again" << delimiter << none;
+    QTest::newRow("timecode alone") << " | "
+                                    << "01:00:05:00" << delimiter << none;
+    QTest::newRow("hyphen in the comment")
+        << " - "
+        << "01:00:03:00: close-up" << delimiter << "01:00:03:00 - close-up";
+    QTest::newRow("near miss in the comment")
+        << " - "
+        << "01:00:03:00 Shot \u2013 wide" << delimiter << "01:00:03:00 - Shot \u2013 wide";
+    QTest::newRow("words after a marker's timecode") << " | "
+                                                     << "01:00:03:00 - a | b" << beside << none;
+    QTest::newRow("a sentence before a marker's timecode")
+        << " | "
+        << "Look at this 01:00:00:00 | x" << beside << none;
+    QTest::newRow("hours above 23") << " | "
+                                    << "25:00:00:00 | x" << timecode << none;
+    QTest::newRow("minutes above 59 once padded") << " | "
+                                                  << "1:60:00:00 | x" << timecode << none;
+    QTest::newRow("milliseconds") << " | "
+                                  << "01:17:25.083 | x" << timecode << none;
+    QTest::newRow("letter O, no padding") << " | "
+                                          << "O1:00:00:00 | x" << timecode << none;
+    QTest::newRow("letter O, not beside") << " | "
+                                          << "1O:00:00:00 | x" << beside << none;
+    QTest::newRow("letter O, no prefix") << " | "
+                                         << "1O:00:00:00 - x" << delimiter << none;
+    QTest::newRow("letter O, no short timecode") << " | "
+                                                 << "01:00:0O:00 - x" << delimiter << none;
+    QTest::newRow("well formed") << " | "
+                                 << "01:02:03:04 | x" << timecode << none;
+    QTest::newRow("empty timecode") << " | "
+                                    << " | x" << timecode << none;
+}
+
+void TestLineFixes::fixes_a_line()
+{
+    QFETCH(QString, delimiter);
+    QFETCH(QString, line);
+    QFETCH(FixKind, kind);
+    QFETCH(QString, fixed);
+
+    const QList<Fix> fixes = fixes_of(line, delimiter, 0);
+    if (fixed.isNull()) {
+        QVERIFY2(std::none_of(fixes.cbegin(), fixes.cend(),
+                              [kind](const Fix &fix) { return fix.kind == kind; }),
+                 "a fix is offered");
+        return;
+    }
+    QList<Fix> of_kind;
+    std::copy_if(fixes.cbegin(), fixes.cend(), std::back_inserter(of_kind),
+                 [kind](const Fix &fix) { return fix.kind == kind; });
+    QCOMPARE(of_kind.size(), 1);
+    QCOMPARE(markerlist::edited(line, of_kind.first().edits), fixed);
+}
+
+void TestLineFixes::offers_each_likely_reading_of_a_timecode_data()
+{
+    QTest::addColumn<QString>("timecode");
+    QTest::addColumn<QList<Reading>>("readings");
+    QTest::addColumn<QStringList>("written");
+
+    QTest::newRow("dot before frames")
+        << "01:17:25.08" << QList {Reading::dot_as_frames, Reading::dot_as_drop_frame}
+        << QStringList {"01:17:25:08", "01:17:25;08"};
+    QTest::newRow("three groups") << "01:02:03"
+                                  << QList {Reading::hours_minutes_seconds,
+                                            Reading::minutes_seconds_frames}
+                                  << QStringList {"01:02:03:00", "00:01:02:03"};
+    QTest::newRow("three groups, one-digit hours")
+        << "1:02:03" << QList {Reading::hours_minutes_seconds, Reading::minutes_seconds_frames}
+        << QStringList {"01:02:03:00", "00:01:02:03"};
+    QTest::newRow("three groups that can't start with hours")
+        << "45:10:12" << QList {Reading::minutes_seconds_frames} << QStringList {"00:45:10:12"};
+    QTest::newRow("three groups that can't end with frames")
+        << "10:12:60" << QList<Reading> {} << QStringList {};
+    QTest::newRow("three groups, hours 23")
+        << "23:10:12" << QList {Reading::hours_minutes_seconds, Reading::minutes_seconds_frames}
+        << QStringList {"23:10:12:00", "00:23:10:12"};
+    QTest::newRow("three groups, hours 24")
+        << "24:10:12" << QList {Reading::minutes_seconds_frames} << QStringList {"00:24:10:12"};
+}
+
+void TestLineFixes::offers_each_likely_reading_of_a_timecode()
+{
+    QFETCH(QString, timecode);
+    QFETCH(QList<Reading>, readings);
+    QFETCH(QStringList, written);
+
+    const QString line = timecode + " | Comment";
+    const QList<Fix> fixes = fixes_of(line, " | ", 0);
+    QList<Reading> offered;
+    QStringList gives;
+    for (const Fix &fix : fixes) {
+        QCOMPARE(fix.kind, FixKind::timecode);
+        QCOMPARE(fix.removed, timecode);
+        offered << fix.reading;
+        gives << fix.written;
+        QCOMPARE(markerlist::edited(line, fix.edits), fix.written + " | Comment");
+    }
+    QCOMPARE(offered, readings);
+    QCOMPARE(gives, written);
+}
+
+void TestLineFixes::joins_a_wrapped_note_at_once_from_any_of_its_lines_data()
+{
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("joined");
+
+    const QString wrapped = long_note_first + "\n" + long_note_rest;
+    QTest::newRow("from the note's line")
+        << wrapped + "\n\nThanks" << 0 << long_note + "\n\nThanks";
+    QTest::newRow("from the rest") << wrapped << 1 << long_note;
+    QTest::newRow("format=flowed's trailing space")
+        << long_note_first + " \n" + long_note_rest << 1 << long_note;
+    const QString three = "01:00:20:00 | the music swells too early here so hold it back until "
+                          "she turns and then let it come up slowly under the dialogue";
+    QTest::newRow("three lines")
+        << "01:00:20:00 | the music swells too early here so hold it back until\n"
+           "she turns and then let it come up slowly under the dialogue, as the rest\n"
+           "of the scene"
+        << 2 << three + ", as the rest of the scene";
+    QTest::newRow("quoted") << "> " + long_note_first + "\n> " + long_note_rest << 1
+                            << "> " + long_note;
+    QTest::newRow("not wrapped") << "01:00:10:00 | short\nThanks" << 0 << QString();
+}
+
+void TestLineFixes::joins_a_wrapped_note_at_once_from_any_of_its_lines()
+{
+    QFETCH(QString, notes);
+    QFETCH(int, line);
+    QFETCH(QString, joined);
+
+    const QList<Fix> fixes = fixes_of(notes, " | ", line);
+    if (joined.isNull()) {
+        QVERIFY(fixes.isEmpty());
+        return;
+    }
+    QCOMPARE(fixes.size(), 1);
+    QCOMPARE(fixes.first().kind, FixKind::join);
+    QCOMPARE(markerlist::edited(notes, fixes.first().edits), joined);
+}
+
+void TestLineFixes::fixes_all_alike_and_only_those()
+{
+    const QString notes = "01:00:01:00 \u2013 one\n"
+                          "01:00:02:00 - two\n"
+                          "01:00:03:00 \u2013 three\n"
+                          "\u2022 01:00:04:00 \u2013 four\n"
+                          "01:00:05:00 \u2013 five\n";
+    const QString delimiter = " | ";
+    const QList<LineMark> marks = markerlist::mark_lines(notes, delimiter);
+    const QList<Fix> all = markerlist::fixes_for_all(notes, marks, delimiter);
+    QCOMPARE(all.size(), 5);
+
+    qsizetype count = 0;
+    const Fix en_dashes = markerlist::all_alike(all, all[0], &count);
+    QCOMPARE(count, 3);
+    QCOMPARE(en_dashes.replaced, "\u2013");
+    QCOMPARE(markerlist::edited(notes, en_dashes.edits),
+             "01:00:01:00 | one\n"
+             "01:00:02:00 - two\n"
+             "01:00:03:00 | three\n"
+             "\u2022 01:00:04:00 \u2013 four\n"
+             "01:00:05:00 | five\n");
+    const Fix bullets = markerlist::all_alike(all, all[3], &count);
+    QCOMPARE(count, 1);
+    QCOMPARE(bullets.removed, "\u2022");
+}
+
+void TestLineFixes::deletes_lines_without_timecodes_one_after_another()
+{
+    const QString delimiter = " | ";
+    for (const auto &[notes, left] : QList<std::pair<QString, QString>> {
+             {"01:00:01:00 | a\nPost Producer | Northlight", "01:00:01:00 | a"},
+             {"01:00:01:00 | a\nPost Producer | Northlight\nPhone | 555", "01:00:01:00 | a\n"},
+             {"Post Producer | Northlight\n01:00:01:00 | a\nPhone | 555\n", "01:00:01:00 | a\n"},
+             {"Post Producer | Northlight", ""},
+         }) {
+        const QList<LineMark> marks = markerlist::mark_lines(notes, delimiter);
+        const QList<Fix> all = markerlist::fixes_for_all(notes, marks, delimiter);
+        QVERIFY(!all.isEmpty());
+        const Fix fix = markerlist::all_alike(all, all.first());
+        QCOMPARE(markerlist::edited(notes, fix.edits), left);
+    }
+}
+
+void TestLineFixes::moves_well_formed_timecodes_by_an_hour_data()
+{
+    QTest::addColumn<int>("hours");
+    QTest::addColumn<QString>("moved");
+
+    // Later, 23 stays; earlier, 00 stays. A timecode that is not
+    // well formed, and a line that gives no marker, stay.
+    QTest::newRow("later") << 1
+                           << "02:00:00:00 | a\n23:00:00:00 | b\n\u2022 01:10:00:00 | c\n"
+                              "1:00:00:00 | d\n23:59:59:29 | e\n00:10:00:00 no marker";
+    QTest::newRow("earlier") << -1
+                             << "00:00:00:00 | a\n22:00:00:00 | b\n\u2022 00:10:00:00 | c\n"
+                                "1:00:00:00 | d\n21:59:59:29 | e\n00:10:00:00 no marker";
+}
+
+void TestLineFixes::moves_well_formed_timecodes_by_an_hour()
+{
+    QFETCH(int, hours);
+    QFETCH(QString, moved);
+
+    const QString notes = "01:00:00:00 | a\n23:00:00:00 | b\n\u2022 00:10:00:00 | c\n"
+                          "1:00:00:00 | d\n22:59:59:29 | e\n00:10:00:00 no marker";
+    const QList<LineMark> marks = markerlist::mark_lines(notes, u" | ");
+    const QList<markerlist::Edit> edits = markerlist::hours_moved(notes, marks, hours);
+    QCOMPARE(markerlist::edited(notes, edits), moved);
+    QCOMPARE(edits.size(), 3);
+}
+
+void TestLineFixes::changes_the_delimiter_only_when_every_note_becomes_a_marker_data()
+{
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<QString>("instead");
+    QTest::addColumn<bool>("offered");
+
+    const QString hyphens = "Hi,\n01:00:01:00 - one\n01:00:02:00 - two\nThanks";
+    QTest::newRow("every note") << hyphens << " - " << true;
+    QTest::newRow("a note left") << hyphens + "\n01:00:03:00: three"
+                                 << " - " << false;
+    QTest::newRow("a note with a bad timecode") << hyphens + "\n1:00:03:00 - three"
+                                                << " - " << false;
+    QTest::newRow("a marker changed") << hyphens + "\n01:00:04:00 - a | b"
+                                      << " - " << false;
+    QTest::newRow("a marker kept") << hyphens + "\n01:00:04:00 | a"
+                                   << " - " << false; // no " - " in it: lost
+    QTest::newRow("a marker kept as it is") << "01:00:01:00 - one\n01:00:04:00 | - a"
+                                            << " - " << false;
+    QTest::newRow("a greeting made a marker") << hyphens + "\nSam - Editor"
+                                              << " - " << false;
+    QTest::newRow("no note to make") << "01:00:01:00 | one"
+                                     << " - " << false;
+}
+
+void TestLineFixes::changes_the_delimiter_only_when_every_note_becomes_a_marker()
+{
+    QFETCH(QString, notes);
+    QFETCH(QString, instead);
+    QFETCH(bool, offered);
+
+    QCOMPARE(markerlist::makes_every_note_a_marker(notes, u" | ", instead), offered);
+}
+
+// Clean notes, damaged with each fault a fix mends, then every fix-all of
+// each kind until none is left: the markers of the clean notes, exactly.
+void TestLineFixes::fixing_all_damaged_notes_gives_the_markers_of_the_clean_notes()
+{
+    const QStringList words {"the",  "shot",  "of",    "car",   "is",      "too",      "long",
+                             "trim", "it",    "by",    "two",   "seconds", "and",      "make",
+                             "sure", "music", "still", "hits",  "cut",     "grade",    "warmer",
+                             "less", "red",   "in",    "skin",  "dip",     "under",    "hold",
+                             "wide", "boom",  "frame", "Sam's", "(wide)",  "close-up", "one,"};
+    for (quint32 seed = 1; seed <= 40; ++seed) {
+        QRandomGenerator random(seed);
+        const QString delimiter = seed % 2 ? " | " : " - ";
+        const int wrap = seed % 4 < 2 ? 72 : 76;
+        QStringList clean {"Hi Sam,", "", "Here are my notes:", ""};
+        QStringList damaged = clean;
+        const int notes = random.bounded(5, 30);
+        for (int n = 0; n < notes; ++n) {
+            const int h = random.bounded(24), m = random.bounded(60), s = random.bounded(60),
+                      f = random.bounded(25);
+            const auto two = [](int v) {
+                return QString::number(v).rightJustified(2, '0');
+            };
+            const QString timecode = two(h) + ':' + two(m) + ':' + two(s) + ':' + two(f);
+            QString comment = words[random.bounded(int(words.size()) - 3)];
+            const int length
+                = random.bounded(4) == 0 ? random.bounded(80, 220) : random.bounded(3, 50);
+            while (comment.size() < length)
+                comment += ' ' + words[random.bounded(int(words.size()))];
+            clean << timecode + delimiter + comment;
+
+            QString shown_timecode = timecode;
+            if (random.bounded(5) == 0 && h < 10)
+                shown_timecode = QString::number(h) + timecode.mid(2); // one-digit hours
+            QString separator = delimiter;
+            switch (random.bounded(8)) {
+            case 0: // a near miss
+                separator = delimiter == " - " ? QString(" \u2013 ") : QString(" \uFF5C ");
+                break;
+            case 1:
+                separator = delimiter == " - " ? QString(" \u2014 ") : QString("\u00a0|\u00a0");
+                break;
+            case 2: // another separator
+                separator = QStringList {": ", "\t",
+                                         delimiter == " - " ? " | " : " - "}[random.bounded(3)];
+                break;
+            default:
+                break;
+            }
+            QString prefix;
+            switch (random.bounded(8)) {
+            case 0:
+                prefix = QStringList {"TC ", "at ", "@", "\u2022 ", "* "}[random.bounded(5)];
+                break;
+            case 1:
+                prefix = QString::number(n + 1) + ". ";
+                break;
+            case 2:
+                if (separator == delimiter) {
+                    prefix = "[";
+                    separator = "] ";
+                }
+                break;
+            default:
+                break;
+            }
+            for (const QString &line : [&] {
+                     const QString whole = prefix + shown_timecode + separator + comment;
+                     QStringList lines;
+                     QString current;
+                     for (const QString &word : whole.split(' ')) {
+                         if (!current.isEmpty() && current.size() + 1 + word.size() > wrap) {
+                             lines << current;
+                             current.clear();
+                         }
+                         current += (current.isEmpty() ? "" : " ") + word;
+                     }
+                     return lines << current;
+                 }())
+                damaged << line;
+        }
+        clean << ""
+              << "Thanks,"
+              << "Alex";
+        damaged << ""
+                << "Thanks,"
+                << "Alex"
+                << "Post Producer" + delimiter + "Northlight";
+
+        QString notes_text = damaged.join('\n');
+        for (int round = 0; round < 100; ++round) {
+            const QList<LineMark> marks = markerlist::mark_lines(notes_text, delimiter);
+            const QList<Fix> all = markerlist::fixes_for_all(notes_text, marks, delimiter);
+            // Joins first, as the menu lists them.
+            auto first = std::find_if(all.cbegin(), all.cend(),
+                                      [](const Fix &fix) { return fix.kind == FixKind::join; });
+            if (first == all.cend())
+                first = std::find_if(all.cbegin(), all.cend(), [](const Fix &fix) {
+                    return fix.reading == Reading::none || fix.reading == Reading::written_out;
+                });
+            if (first == all.cend())
+                break;
+            notes_text = markerlist::edited(notes_text, markerlist::all_alike(all, *first).edits);
+        }
+        const QString clean_text = clean.join('\n');
+        if (markers_of(notes_text, delimiter) != markers_of(clean_text, delimiter))
+            qDebug().noquote() << seed << damaged.join('\n') << "\n----\n" << notes_text;
+        QCOMPARE(markers_of(notes_text, delimiter), markers_of(clean_text, delimiter));
+        QCOMPARE(markerlist::summarize_marks(notes_text, delimiter).lines_to_look_at(), 0);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestLineFixes)
+#include "tst_line_fixes.moc"
