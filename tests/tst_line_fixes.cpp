@@ -290,7 +290,7 @@ void TestLineFixes::fixes_all_alike_and_only_those()
     QCOMPARE(all.size(), 5);
 
     qsizetype count = 0;
-    const Fix en_dashes = markerlist::all_alike(all, all[0], &count);
+    const Fix en_dashes = markerlist::all_alike(notes, marks, all[0], delimiter, &count);
     QCOMPARE(count, 3);
     QCOMPARE(en_dashes.replaced, "\u2013");
     QCOMPARE(markerlist::edited(notes, en_dashes.edits),
@@ -299,7 +299,7 @@ void TestLineFixes::fixes_all_alike_and_only_those()
              "01:00:03:00 | three\n"
              "\u2022 01:00:04:00 \u2013 four\n"
              "01:00:05:00 | five\n");
-    const Fix bullets = markerlist::all_alike(all, all[3], &count);
+    const Fix bullets = markerlist::all_alike(notes, marks, all[3], delimiter, &count);
     QCOMPARE(count, 1);
     QCOMPARE(bullets.removed, "\u2022");
 }
@@ -316,7 +316,7 @@ void TestLineFixes::deletes_lines_without_timecodes_one_after_another()
         const QList<LineMark> marks = markerlist::mark_lines(notes, delimiter);
         const QList<Fix> all = markerlist::fixes_for_all(notes, marks, delimiter);
         QVERIFY(!all.isEmpty());
-        const Fix fix = markerlist::all_alike(all, all.first());
+        const Fix fix = markerlist::all_alike(notes, marks, all.first(), delimiter);
         QCOMPARE(markerlist::edited(notes, fix.edits), left);
     }
 }
@@ -483,7 +483,7 @@ void TestLineFixes::fixing_all_damaged_notes_gives_the_markers_of_the_clean_note
                 });
             if (first == all.cend())
                 break;
-            notes_text = markerlist::edited(notes_text, markerlist::all_alike(all, *first).edits);
+            notes_text = markerlist::edited(notes_text, markerlist::all_alike(notes_text, marks, *first, delimiter).edits);
         }
         const QString clean_text = clean.join('\n');
         if (markers_of(notes_text, delimiter) != markers_of(clean_text, delimiter))

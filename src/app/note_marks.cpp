@@ -1,5 +1,6 @@
 #include "note_marks.h"
 
+#include "line_fixes.h"
 #include "markerlist.h"
 #include "notes_editor.h"
 #include "readable_colors.h"
@@ -308,7 +309,7 @@ QString explain_dropped_note(const LineMark &mark, QStringView text, QStringView
     // Another delimiter, only where it makes this line a marker with its
     // timecode and keeps every marker there is.
     const QString instead = markerlist::delimiter_for(line, mark);
-    if (!instead.isEmpty() && markerlist::keeps_every_marker(notes(), delimiter, instead))
+    if (!instead.isEmpty() && markerlist::makes_every_note_a_marker(notes(), delimiter, instead))
         lines << NoteMarks::tr("Or, if all the notes are written so, type %1 in the Delimiter "
                                "field.")
                      .arg(quoted(instead));
@@ -437,6 +438,13 @@ NoteMarks::NoteMarks(NotesEditor *notes)
         notes_changed.start();
     });
     connect(notes, &NotesEditor::pasted, this, &NoteMarks::mark_shown_lines);
+    // After a fix, the count at once.
+    connect(notes, &NotesEditor::told_changed, this, [this] {
+        if (!this->notes->told().isEmpty()) {
+            notes_changed.stop();
+            read_notes_anew();
+        }
+    });
     connect(notes->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &NoteMarks::mark_shown_lines);
     notes->installEventFilter(this);
@@ -536,7 +544,9 @@ void NoteMarks::read_on()
         markerlist::summarize_more(read_so_far, read_as_notes(read_next), delimiter);
     }
     // Only the whole notes' count is told, never a part of it.
-    notes->setAccessibleDescription(read_so_far.blank ? QString() : description(read_so_far));
+    // What a fix just did comes first, so that a screen reader tells it.
+    const QString told = notes->told().isEmpty() ? QString() : notes->told() + u' ';
+    notes->setAccessibleDescription(read_so_far.blank ? told : told + description(read_so_far));
     notes->set_tally(tally(read_so_far));
 }
 

@@ -2,7 +2,11 @@
 
 #include "pasted_text.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QScopeGuard>
@@ -24,6 +28,15 @@ NotesEditor::NotesEditor()
     shown.setStyleStrategy(QFont::PreferNoShaping);
     setFont(shown);
     make_room_for_tally();
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { tell({}); });
+}
+
+void NotesEditor::tell(const QString &told)
+{
+    if (told == done)
+        return;
+    done = told;
+    emit told_changed();
 }
 
 void NotesEditor::set_tally(const QString &tally)
@@ -57,6 +70,36 @@ bool NotesEditor::event(QEvent *event)
                          Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, shown_tally);
     }
     return handled;
+}
+
+void NotesEditor::keyPressEvent(QKeyEvent *event)
+{
+    // Shift+F10 opens the context menu, as on Windows, wherever the
+    // platform does not do it itself.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        open_menu(cursorRect().bottomLeft(), textCursor().position());
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+// By mouse, for the line under it; by keyboard, for the cursor's line.
+void NotesEditor::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (event->reason() == QContextMenuEvent::Mouse)
+        open_menu(event->pos(), cursorForPosition(event->pos()).position());
+    else
+        open_menu(cursorRect().bottomLeft(), textCursor().position());
+}
+
+void NotesEditor::open_menu(const QPoint &at, int position)
+{
+    if (QApplication::activePopupWidget())
+        return; // the platform's Shift+F10 besides ours
+    QMenu *menu = createStandardContextMenu(at);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    emit menu_opening(menu, position);
+    menu->popup(viewport()->mapToGlobal(at));
 }
 
 bool NotesEditor::canInsertFromMimeData(const QMimeData *source) const

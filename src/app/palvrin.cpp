@@ -1,6 +1,7 @@
 #include "palvrin.h"
 
 #include "markerlist.h"
+#include "note_fixes.h"
 #include "note_marks.h"
 #include "notes_editor.h"
 #include "readable_colors.h"
@@ -75,10 +76,16 @@ Palvrin::Palvrin()
 
     // The notes show, as they are typed or pasted, which lines will become
     // markers with the delimiter that the button would use.
-    auto *marks = new NoteMarks(static_cast<NotesEditor *>(text_input)); // made as one above
-    connect(delimiter_input, &QLineEdit::textChanged, marks, [marks](const QString &raw) {
-        marks->set_delimiter(markerlist::resolve_delimiter(raw));
+    // Its context menu fixes them.
+    auto *notes = static_cast<NotesEditor *>(text_input); // made as one above
+    auto *marks = new NoteMarks(notes);
+    auto *fixes = new NoteFixes(notes);
+    connect(delimiter_input, &QLineEdit::textChanged, this, [marks, fixes](const QString &raw) {
+        const QString delimiter = markerlist::resolve_delimiter(raw);
+        marks->set_delimiter(delimiter);
+        fixes->set_delimiter(delimiter);
     });
+    connect(fixes, &NoteFixes::delimiter_chosen, delimiter_input, &QLineEdit::setText);
 
     // Hints in the fields read in any palette, the desktop theme's too.
     keep_placeholders_readable(this);

@@ -354,26 +354,48 @@ QList<Fix> fixes_for_all(QStringView text, const QList<LineMark> &marks, QString
     return all;
 }
 
-Fix all_alike(const QList<Fix> &all, const Fix &fix, qsizetype *count)
+// The kinds of line whose fixes may be of the kind.
+bool may_give(LineKind line, FixKind fix)
+{
+    switch (fix) {
+    case FixKind::delimiter:
+        return line == LineKind::dropped_note;
+    case FixKind::text_beside:
+    case FixKind::timecode:
+    case FixKind::delete_line:
+        return line == LineKind::marker;
+    case FixKind::join:
+        return line == LineKind::marker || line == LineKind::dropped_note;
+    }
+    return false;
+}
+
+Fix all_alike(QStringView text, const QList<LineMark> &marks, const Fix &fix,
+              QStringView delimiter, qsizetype *count)
 {
     Fix made = fix;
     made.edits.clear();
     qsizetype alike = 0;
-    for (const Fix &other : all) {
-        if (other.kind != fix.kind || other.like != fix.like)
+    for (qsizetype line = 0; line < marks.size(); ++line) {
+        if (!may_give(marks[line].kind, fix.kind))
             continue;
-        ++alike;
-        for (const Edit &edit : other.edits) {
-            // Lines deleted one after another, the last of the notes among
-            // them, overlap on the line break between them.
-            if (!made.edits.isEmpty() && edit.text.isEmpty() && made.edits.last().text.isEmpty()
-                && edit.begin <= made.edits.last().begin + made.edits.last().length) {
-                Edit &last = made.edits.last();
-                last.length
-                    = std::max(last.begin + last.length, edit.begin + edit.length) - last.begin;
+        for (const Fix &other : fixes_for_line(text, marks, line, delimiter)) {
+            if (other.kind != fix.kind || other.like != fix.like)
                 continue;
+            ++alike;
+            for (const Edit &edit : other.edits) {
+                // Lines deleted one after another, the last of the notes
+                // among them, overlap on the line break between them.
+                Edit *last = made.edits.isEmpty() ? nullptr : &made.edits.last();
+                if (last && edit.text.isEmpty() && last->text.isEmpty()
+                    && edit.begin <= last->begin + last->length) {
+                    last->length
+                        = std::max(last->begin + last->length, edit.begin + edit.length)
+                        - last->begin;
+                    continue;
+                }
+                made.edits.append(edit);
             }
-            made.edits.append(edit);
         }
     }
     if (count)

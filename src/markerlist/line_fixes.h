@@ -76,8 +76,10 @@ QList<Fix> fixes_for_line(QStringView text, const QList<LineMark> &marks, qsizet
 // Every line's fixes, each fix once, in the order of the lines.
 QList<Fix> fixes_for_all(QStringView text, const QList<LineMark> &marks, QStringView delimiter);
 
-// The fixes in `all` that are alike with `fix`, made one: their edits in order.
-Fix all_alike(const QList<Fix> &all, const Fix &fix, qsizetype *count = nullptr);
+// The fixes of every line that are alike with `fix`, made one: their edits
+// in order. `count` is how many lines they fix.
+Fix all_alike(QStringView text, const QList<LineMark> &marks, const Fix &fix,
+              QStringView delimiter, qsizetype *count = nullptr);
 
 // The text with the edits made; they are in order and none overlap.
 QString edited(QStringView text, const QList<Edit> &edits);

@@ -1,0 +1,280 @@
+#include "note_fixes.h"
+
+#include "line_marks.h"
+#include "markerlist.h"
+#include "notes_editor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace {
+
+using markerlist::Fix;
+using markerlist::FixKind;
+using markerlist::LineKind;
+using markerlist::LineMark;
+using markerlist::Reading;
+
+QString quoted(const QString &text)
+{
+    return u'"' + text + u'"';
+}
+
+bool needs_a_look(const LineMark &mark)
+{
+    return mark.kind == LineKind::dropped_note || mark.kind == LineKind::left_out
+        || (mark.kind == LineKind::marker && mark.faults != markerlist::no_fault);
+}
+
+// The line of the marks that holds the position.
+qsizetype line_at(const QList<LineMark> &marks, int position)
+{
+    const auto after
+        = std::upper_bound(marks.cbegin(), marks.cend(), position,
+                           [](int at, const LineMark &mark) { return at < mark.begin; });
+    return std::max<qsizetype>(0, after - marks.cbegin() - 1);
+}
+
+// What a fix of the delimiter does to one line.
+QString delimiter_fix_text(const Fix &fix)
+{
+    const QString wanted = quoted(fix.written);
+    QString separator;
+    if (fix.replaced == u'\t')
+        separator = NoteFixes::tr("replace the TAB with %1").arg(wanted);
+    else if (fix.replaced.isEmpty())
+        separator = NoteFixes::tr("put %1 after the timecode").arg(wanted);
+    else if (fix.replaced == u'\u2013')
+        separator = NoteFixes::tr("replace the en dash with %1").arg(wanted);
+    else if (fix.replaced == u'\u2014')
+        separator = NoteFixes::tr("replace the em dash with %1").arg(wanted);
+    else if (fix.replaced == u'\uFF5C')
+        separator = NoteFixes::tr("replace the full-width bar with %1").arg(wanted);
+    else
+        separator = NoteFixes::tr("replace %1 with %2").arg(quoted(fix.replaced), wanted);
+    if (fix.removed.isEmpty())
+        return separator;
+    return NoteFixes::tr("Delete %1 and %2").arg(quoted(fix.removed), separator);
+}
+
+QString text_beside_fix_text(const Fix &fix)
+{
+    if (fix.removed_after.isEmpty())
+        return NoteFixes::tr("Delete %1 before the timecode").arg(quoted(fix.removed));
+    if (fix.removed.isEmpty())
+        return NoteFixes::tr("Delete %1 after the timecode").arg(quoted(fix.removed_after));
+    return NoteFixes::tr("Delete %1 and %2 around the timecode")
+        .arg(quoted(fix.removed), quoted(fix.removed_after));
+}
+
+QString capitalized(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+// What the fix does to its line.
+QString fix_text(const Fix &fix, qsizetype lines_joined)
+{
+    switch (fix.kind) {
+    case FixKind::delimiter:
+        return capitalized(delimiter_fix_text(fix));
+    case FixKind::text_beside:
+        return text_beside_fix_text(fix);
+    case FixKind::timecode:
+        switch (fix.reading) {
+        case Reading::dot_as_frames:
+            return NoteFixes::tr("Read \".\" as before frames: %1").arg(fix.written);
+        case Reading::dot_as_drop_frame:
+            return NoteFixes::tr("Read \".\" as drop frame: %1").arg(fix.written);
+        case Reading::hours_minutes_seconds:
+            return NoteFixes::tr("Read %1 as hours, minutes, seconds: %2")
+                .arg(fix.removed, fix.written);
+        case Reading::minutes_seconds_frames:
+            return NoteFixes::tr("Read %1 as minutes, seconds, frames: %2")
+                .arg(fix.removed, fix.written);
+        case Reading::written_out:
+        case Reading::none:
+            break;
+        }
+        return NoteFixes::tr("Write %1 as %2").arg(fix.removed, fix.written);
+    case FixKind::join:
+        return lines_joined == 1
+            ? NoteFixes::tr("Join the line that continues this note to it")
+            : NoteFixes::tr("Join the %1 lines that continue this note to it").arg(lines_joined);
+    case FixKind::delete_line:
+        return NoteFixes::tr("Delete this line, which holds no timecode");
+    }
+    return {};
+}
+
+// What the fix does to all `count` lines alike.
+QString fix_all_text(const Fix &fix, qsizetype count)
+{
+    switch (fix.kind) {
+    case FixKind::delimiter:
+        if (fix.removed.isEmpty()) {
+            const QString wanted = quoted(fix.written);
+            if (fix.replaced == u'\u2013')
+                return NoteFixes::tr("Replace %1 en dashes with %2").arg(count).arg(wanted);
+            if (fix.replaced == u'\u2014')
+                return NoteFixes::tr("Replace %1 em dashes with %2").arg(count).arg(wanted);
+            if (fix.replaced == u'\uFF5C')
+                return NoteFixes::tr("Replace %1 full-width bars with %2").arg(count).arg(wanted);
+            if (fix.replaced == u'\t')
+                return NoteFixes::tr("Replace %1 TABs with %2").arg(count).arg(wanted);
+        }
+        return NoteFixes::tr("%1 in %2 lines").arg(capitalized(delimiter_fix_text(fix))).arg(count);
+    case FixKind::text_beside:
+        return NoteFixes::tr("%1 in %2 lines").arg(text_beside_fix_text(fix)).arg(count);
+    case FixKind::timecode:
+        switch (fix.reading) {
+        case Reading::dot_as_frames:
+            return NoteFixes::tr("Read \".\" as before frames in %1 timecodes").arg(count);
+        case Reading::dot_as_drop_frame:
+            return NoteFixes::tr("Read \".\" as drop frame in %1 timecodes").arg(count);
+        case Reading::hours_minutes_seconds:
+            return NoteFixes::tr("Read %1 timecodes as hours, minutes, seconds").arg(count);
+        case Reading::minutes_seconds_frames:
+            return NoteFixes::tr("Read %1 timecodes as minutes, seconds, frames").arg(count);
+        case Reading::written_out:
+        case Reading::none:
+            break;
+        }
+        return NoteFixes::tr("Write %1 timecodes as hh:mm:ss:ff").arg(count);
+    case FixKind::join:
+        return NoteFixes::tr("Join the rest of %1 wrapped notes to them").arg(count);
+    case FixKind::delete_line:
+        return NoteFixes::tr("Delete %1 lines that hold no timecode").arg(count);
+    }
+    return {};
+}
+
+QString hours_text(qsizetype count, int hours)
+{
+    if (count == 1)
+        return hours > 0 ? NoteFixes::tr("Move 1 timecode one hour later")
+                         : NoteFixes::tr("Move 1 timecode one hour earlier");
+    return hours > 0 ? NoteFixes::tr("Move %1 timecodes one hour later").arg(count)
+                     : NoteFixes::tr("Move %1 timecodes one hour earlier").arg(count);
+}
+
+} // namespace
+
+NoteFixes::NoteFixes(NotesEditor *notes)
+    : QObject(notes)
+    , notes(notes)
+    , delimiter(markerlist::resolve_delimiter({}))
+    , next_line(new QAction(tr("Next line that needs a look"), this))
+    , previous_line(new QAction(tr("Previous line that needs a look"), this))
+{
+    // The keys of spell checkers and IDEs for the next and previous problem.
+    next_line->setShortcut(Qt::Key_F8);
+    previous_line->setShortcut(Qt::SHIFT | Qt::Key_F8);
+    for (QAction *action : {next_line, previous_line}) {
+        action->setShortcutContext(Qt::WidgetShortcut);
+        notes->addAction(action);
+    }
+    connect(next_line, &QAction::triggered, this, [this] { go_to_line_to_look_at(1); });
+    connect(previous_line, &QAction::triggered, this, [this] { go_to_line_to_look_at(-1); });
+    connect(notes, &NotesEditor::menu_opening, this, &NoteFixes::add_fixes);
+}
+
+void NoteFixes::set_delimiter(const QString &resolved)
+{
+    delimiter = resolved;
+}
+
+void NoteFixes::add_fixes(QMenu *menu, int position)
+{
+    QAction *first = menu->actions().value(0);
+    const auto add = [menu, first](const QString &text) {
+        auto *action = new QAction(text, menu);
+        menu->insertAction(first, action);
+        return action;
+    };
+
+    // As the button reads the notes; position for position the document.
+    const QString text = notes->toPlainText();
+    const QList<LineMark> marks = markerlist::mark_lines(text, delimiter);
+    const qsizetype line = line_at(marks, position);
+    for (const Fix &fix : markerlist::fixes_for_line(text, marks, line, delimiter)) {
+        const QString done = fix_text(fix, fix.edits.size());
+        connect(add(done), &QAction::triggered, this, [this, fix, done] { make(fix.edits, done); });
+        qsizetype count = 0;
+        const Fix all = markerlist::all_alike(text, marks, fix, delimiter, &count);
+        if (count > 1) {
+            const QString all_done = fix_all_text(fix, count);
+            connect(add(all_done), &QAction::triggered, this,
+                    [this, all, all_done] { make(all.edits, all_done); });
+        }
+    }
+
+    // Another delimiter, where it makes every note a marker and keeps every
+    // marker there is. Not an edit of the notes.
+    const QString instead = markerlist::delimiter_for(
+        QStringView(text).sliced(marks[line].begin, marks[line].length), marks[line]);
+    if (!instead.isEmpty() && markerlist::makes_every_note_a_marker(text, delimiter, instead)) {
+        connect(add(tr("Type %1 in the Delimiter field").arg(quoted(instead))), &QAction::triggered,
+                this, [this, instead] { emit delimiter_chosen(instead); });
+    }
+    if (first != menu->actions().value(0))
+        menu->insertSeparator(first);
+
+    menu->insertAction(first, next_line);
+    menu->insertAction(first, previous_line);
+    for (const int hours : {1, -1}) {
+        const QList<markerlist::Edit> moved = markerlist::hours_moved(text, marks, hours);
+        if (moved.isEmpty())
+            continue;
+        const QString done = hours_text(moved.size(), hours);
+        connect(add(done), &QAction::triggered, this, [this, moved, done] { make(moved, done); });
+    }
+    menu->insertSeparator(first);
+}
+
+// One step for Undo; the cursor, which the document moves with the text,
+// and the view stay where the user was.
+void NoteFixes::make(const QList<markerlist::Edit> &edits, const QString &done)
+{
+    const int scrolled = notes->verticalScrollBar()->value();
+    const int scrolled_across = notes->horizontalScrollBar()->value();
+    QTextCursor cursor(notes->document());
+    cursor.beginEditBlock();
+    for (auto edit = edits.crbegin(); edit != edits.crend(); ++edit) {
+        cursor.setPosition(int(edit->begin));
+        cursor.setPosition(int(edit->begin + edit->length), QTextCursor::KeepAnchor);
+        cursor.insertText(edit->text);
+    }
+    cursor.endEditBlock();
+    notes->verticalScrollBar()->setValue(scrolled);
+    notes->horizontalScrollBar()->setValue(scrolled_across);
+    notes->tell(tr("Done: %1.").arg(done));
+}
+
+void NoteFixes::go_to_line_to_look_at(int step)
+{
+    const QString text = notes->toPlainText();
+    const QList<LineMark> marks = markerlist::mark_lines(text, delimiter);
+    const qsizetype from = line_at(marks, notes->textCursor().position());
+    // Round the notes, as spell checkers do, back to the line itself.
+    for (qsizetype i = 1; i <= marks.size(); ++i) {
+        const qsizetype line = ((from + step * i) % marks.size() + marks.size()) % marks.size();
+        if (needs_a_look(marks[line])) {
+            QTextCursor cursor = notes->textCursor();
+            cursor.setPosition(int(marks[line].begin));
+            notes->setTextCursor(cursor);
+            return;
+        }
+    }
+    QApplication::beep();
+    notes->tell(tr("No line needs a look."));
+}

@@ -1,0 +1,355 @@
+#include "notes_editor.h"
+#include "palvrin.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+
+namespace {
+
+// A review mail with a fault of each kind that has a fix.
+const QString mail = "Hi Sam,\n" // 0
+                     "01:00:01:00 \u2013 Warmer grade\n" // 1 near miss
+                     "01:00:02:00 \u2013 Dip the music\n" // 2 near miss
+                     "\u2022 01:00:03:00 | Lose the boom\n" // 3 bullet
+                     "1:00:04:00 | Hold longer\n" // 4 one-digit hours
+                     "01:00:05:00 | The car pass is too long; cut two seconds and make sure\n"
+                     "the music still hits the cut\n" // 6 left out
+                     "23:00:06:00 | Last shot\n" // 7
+                     "\n"
+                     "Post Producer | Northlight"; // 9 no timecode
+
+QStringList names_of(const QMenu *menu)
+{
+    QStringList names;
+    for (const QAction *action : menu->actions())
+        names << (action->isSeparator() ? QString("--") : action->text());
+    return names;
+}
+
+QAction *action_named(const QMenu *menu, const QString &name)
+{
+    for (QAction *action : menu->actions())
+        if (action->text() == name)
+            return action;
+    return nullptr;
+}
+
+} // namespace
+
+class TestNoteFixes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void lists_the_fixes_of_the_line_first_data();
+    void lists_the_fixes_of_the_line_first();
+    void fixes_by_mouse_and_by_keyboard_in_one_undo_step_data();
+    void fixes_by_mouse_and_by_keyboard_in_one_undo_step();
+    void fixes_all_alike_and_keeps_the_view();
+    void moves_every_timecode_by_an_hour();
+    void types_a_delimiter_that_makes_every_note_a_marker();
+    void goes_to_the_lines_that_need_a_look();
+    void tells_a_screen_reader_the_menu_and_what_a_fix_did();
+
+private:
+    NotesEditor *editor() const { return window->findChild<NotesEditor *>("text_input"); }
+    QPoint point_on_line(int line) const;
+    QMenu *open_menu(int line, const QString &how);
+
+    std::unique_ptr<Palvrin> window;
+};
+
+void TestNoteFixes::init()
+{
+    window = std::make_unique<Palvrin>();
+    window->resize(760, 520);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(editor());
+    editor()->setPlainText(mail);
+    editor()->setFocus();
+}
+
+void TestNoteFixes::cleanup()
+{
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    window.reset();
+}
+
+QPoint TestNoteFixes::point_on_line(int line) const
+{
+    QTextCursor cursor(editor()->document()->findBlockByNumber(line));
+    return editor()->cursorRect(cursor).center() + QPoint(20, 0);
+}
+
+// Opens the context menu as the user does: by the mouse over the line, or
+// with the cursor on it, by the Menu key (which the platform turns into a
+// keyboard context menu event) or by Shift+F10.
+QMenu *TestNoteFixes::open_menu(int line, const QString &how)
+{
+    if (how == "mouse") {
+        const QPoint at = point_on_line(line);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at,
+                                editor()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(editor()->viewport(), &event);
+    } else {
+        QTextCursor cursor(editor()->document()->findBlockByNumber(line));
+        cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
+        editor()->setTextCursor(cursor);
+        if (how == "menu key") {
+            const QPoint at = editor()->rect().center();
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, at, editor()->mapToGlobal(at));
+            QApplication::sendEvent(editor(), &event);
+        } else {
+            QTest::keyClick(editor(), Qt::Key_F10, Qt::ShiftModifier);
+        }
+    }
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
+void TestNoteFixes::lists_the_fixes_of_the_line_first_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QStringList>("fixes");
+
+    QTest::newRow("a near miss, and all like it")
+        << 1
+        << QStringList {"Replace the en dash with \" | \"", "Replace 2 en dashes with \" | \""};
+    QTest::newRow("a bullet") << 3 << QStringList {"Delete \"\u2022\" before the timecode"};
+    QTest::newRow("one-digit hours") << 4 << QStringList {"Write 1:00:04:00 as 01:00:04:00"};
+    QTest::newRow("a wrapped note")
+        << 5 << QStringList {"Join the line that continues this note to it"};
+    QTest::newRow("its rest") << 6 << QStringList {"Join the line that continues this note to it"};
+    QTest::newRow("a signature") << 9 << QStringList {"Delete this line, which holds no timecode"};
+    QTest::newRow("a sound note") << 7 << QStringList {};
+    QTest::newRow("a greeting") << 0 << QStringList {};
+}
+
+void TestNoteFixes::lists_the_fixes_of_the_line_first()
+{
+    QFETCH(int, line);
+    QFETCH(QStringList, fixes);
+
+    for (const QString how : {"mouse", "menu key", "shift+f10"}) {
+        QMenu *menu = open_menu(line, how);
+        QVERIFY2(menu, qPrintable(how));
+        const QStringList names = names_of(menu);
+        QStringList expected = fixes;
+        if (!expected.isEmpty())
+            expected << "--";
+        // Then the ways to the lines that need a look and the hour's shift,
+        // then Qt's own items, Undo first.
+        expected << "Next line that needs a look"
+                 << "Previous line that needs a look"
+                 << "Move 2 timecodes one hour later"
+                 << "Move 3 timecodes one hour earlier"
+                 << "--";
+        QCOMPARE(names.mid(0, expected.size()), expected);
+        QVERIFY(names.value(expected.size()).startsWith("&Undo"));
+        QCOMPARE(menu->actions().value(expected.indexOf("Next line that needs a look"))->shortcut(),
+                 QKeySequence(Qt::Key_F8)); // shown beside the item
+        menu->close();
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+}
+
+void TestNoteFixes::fixes_by_mouse_and_by_keyboard_in_one_undo_step_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("fixed");
+    QTest::addColumn<int>("markers");
+
+    QString near_miss = mail;
+    near_miss.replace("01:00:01:00 \u2013 Warmer", "01:00:01:00 | Warmer");
+    QString bullet = mail;
+    bullet.replace("\u2022 01:00:03:00", "01:00:03:00");
+    QString hours = mail;
+    hours.replace("1:00:04:00 | Hold", "01:00:04:00 | Hold");
+    QString joined = mail;
+    joined.replace("make sure\nthe music", "make sure the music");
+    QString signature = mail;
+    signature.chop(QString("\nPost Producer | Northlight").size());
+    QTest::newRow("near miss, mouse") << 1 << "mouse" << near_miss << 6;
+    QTest::newRow("near miss, keys") << 1 << "keys" << near_miss << 6;
+    QTest::newRow("bullet, mouse") << 3 << "mouse" << bullet << 5;
+    QTest::newRow("hours, keys") << 4 << "keys" << hours << 5;
+    QTest::newRow("join from the rest, keys") << 6 << "keys" << joined << 5;
+    QTest::newRow("signature, mouse") << 9 << "mouse" << signature << 4;
+}
+
+void TestNoteFixes::fixes_by_mouse_and_by_keyboard_in_one_undo_step()
+{
+    QFETCH(int, line);
+    QFETCH(QString, how);
+    QFETCH(QString, fixed);
+    QFETCH(int, markers);
+
+    QMenu *menu = open_menu(line, how == "mouse" ? "mouse" : "shift+f10");
+    QVERIFY(menu);
+    QAction *fix = menu->actions().first();
+    if (how == "mouse") {
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(fix).center());
+    } else {
+        QTest::keyClick(menu, Qt::Key_Down);
+        QCOMPARE(menu->activeAction(), fix);
+        QTest::keyClick(menu, Qt::Key_Return);
+    }
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(editor()->toPlainText(), fixed);
+    // The marks and the count follow at once.
+    QVERIFY2(editor()->tally().startsWith(QString("%1 lines become markers").arg(markers)),
+             qPrintable(editor()->tally()));
+
+    editor()->undo();
+    QCOMPARE(editor()->toPlainText(), mail);
+    editor()->redo();
+    QCOMPARE(editor()->toPlainText(), fixed);
+}
+
+void TestNoteFixes::fixes_all_alike_and_keeps_the_view()
+{
+    // Long notes, the view and the cursor in their middle.
+    QString notes;
+    for (int i = 0; i < 400; ++i)
+        notes += QString("01:%1:00:00 \u2013 Note %2\n").arg(i % 60, 2, 10, QChar('0')).arg(i);
+    notes += "01:00:00:00 - Hyphen";
+    editor()->setPlainText(notes);
+    QTextCursor cursor(editor()->document()->findBlockByNumber(200));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    editor()->setTextCursor(cursor);
+    editor()->verticalScrollBar()->setValue(editor()->verticalScrollBar()->maximum() / 2);
+    const int scrolled = editor()->verticalScrollBar()->value();
+    const int line_shown_first = editor()->cursorForPosition(QPoint(0, 0)).blockNumber();
+
+    QMenu *menu = open_menu(200, "mouse");
+    QVERIFY(menu);
+    QAction *all = action_named(menu, "Replace 400 en dashes with \" | \"");
+    QVERIFY2(all, qPrintable(names_of(menu).join(", ")));
+    all->trigger();
+    menu->close();
+
+    QString fixed = notes;
+    fixed.replace(" \u2013 ", " | ");
+    QCOMPARE(editor()->toPlainText(), fixed);
+    QCOMPARE(editor()->textCursor().blockNumber(), 200);
+    QVERIFY(editor()->textCursor().atBlockEnd());
+    QCOMPARE(editor()->verticalScrollBar()->value(), scrolled);
+    QCOMPARE(editor()->cursorForPosition(QPoint(0, 0)).blockNumber(), line_shown_first);
+    QCOMPARE(editor()->tally(), "400 lines become markers \u00b7 1 needs a look");
+
+    editor()->undo(); // one step
+    QCOMPARE(editor()->toPlainText(), notes);
+    editor()->redo();
+    QCOMPARE(editor()->toPlainText(), fixed);
+}
+
+void TestNoteFixes::moves_every_timecode_by_an_hour()
+{
+    for (const QString item :
+         {"Move 2 timecodes one hour later", "Move 3 timecodes one hour earlier"}) {
+        QMenu *menu = open_menu(0, "mouse");
+        QVERIFY(menu);
+        QAction *move = action_named(menu, item);
+        QVERIFY2(move, qPrintable(names_of(menu).join(", ")));
+        move->trigger();
+        menu->close();
+
+        QString moved = mail;
+        if (item.endsWith("later")) {
+            // 23 would leave the day: it stays, and the item said 2, not 3.
+            moved.replace("01:00:05:00", "02:00:05:00");
+            moved.replace("\u2022 01:00:03:00", "\u2022 02:00:03:00");
+        } else {
+            moved.replace("01:00:05:00", "00:00:05:00");
+            moved.replace("\u2022 01:00:03:00", "\u2022 00:00:03:00");
+            moved.replace("23:00:06:00", "22:00:06:00");
+        }
+        QCOMPARE(editor()->toPlainText(), moved);
+        editor()->undo();
+        QCOMPARE(editor()->toPlainText(), mail);
+    }
+}
+
+void TestNoteFixes::types_a_delimiter_that_makes_every_note_a_marker()
+{
+    const QString notes = "01:00:01:00 - one\n01:00:02:00 - two\nThanks";
+    editor()->setPlainText(notes);
+    QMenu *menu = open_menu(0, "mouse");
+    QVERIFY(menu);
+    QAction *type = action_named(menu, "Type \"-\" in the Delimiter field");
+    QVERIFY2(type, qPrintable(names_of(menu).join(", ")));
+    type->trigger();
+    menu->close();
+    QCOMPARE(window->findChild<QLineEdit *>("delimiter_input")->text(), "-");
+    QCOMPARE(editor()->toPlainText(), notes); // the notes as they were
+    QTRY_COMPARE(editor()->tally(), "2 lines become markers");
+
+    // Not where a note would be left without a marker.
+    editor()->setPlainText(notes + "\n01:00:03:00: three");
+    window->findChild<QLineEdit *>("delimiter_input")->clear();
+    menu = open_menu(0, "mouse");
+    QVERIFY(menu);
+    QVERIFY(!action_named(menu, "Type \"-\" in the Delimiter field"));
+}
+
+void TestNoteFixes::goes_to_the_lines_that_need_a_look()
+{
+    const QList<int> need_a_look {1, 2, 3, 4, 6, 9};
+    editor()->moveCursor(QTextCursor::Start);
+    for (int i = 0; i < need_a_look.size() + 1; ++i) { // and round to the first
+        QTest::keyClick(editor(), Qt::Key_F8);
+        QCOMPARE(editor()->textCursor().blockNumber(), need_a_look[i % need_a_look.size()]);
+        QVERIFY(editor()->textCursor().atBlockStart());
+    }
+    for (int i = need_a_look.size() - 1; i >= -1; --i) { // back, and round to the last
+        QTest::keyClick(editor(), Qt::Key_F8, Qt::ShiftModifier);
+        QCOMPARE(editor()->textCursor().blockNumber(),
+                 need_a_look[(i + need_a_look.size()) % need_a_look.size()]);
+    }
+
+    // Nowhere to go: the cursor stays, and the user is told.
+    editor()->setPlainText("01:00:00:00 | fine\nThanks");
+    editor()->moveCursor(QTextCursor::End);
+    const int at = editor()->textCursor().position();
+    QTest::keyClick(editor(), Qt::Key_F8);
+    QCOMPARE(editor()->textCursor().position(), at);
+    QCOMPARE(editor()->told(), "No line needs a look.");
+}
+
+void TestNoteFixes::tells_a_screen_reader_the_menu_and_what_a_fix_did()
+{
+    QMenu *menu = open_menu(1, "mouse");
+    QVERIFY(menu);
+    QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(menu);
+    QVERIFY(shown);
+    QCOMPARE(shown->child(0)->text(QAccessible::Name), "Replace the en dash with \" | \"");
+    QCOMPARE(shown->child(1)->text(QAccessible::Name), "Replace 2 en dashes with \" | \"");
+    menu->actions().value(1)->trigger();
+    menu->close();
+
+    const auto description = [this] {
+        return QAccessible::queryAccessibleInterface(editor())->text(QAccessible::Description);
+    };
+    QVERIFY2(description().startsWith("Done: Replace 2 en dashes with \" | \". 7 lines become "
+                                      "markers"),
+             qPrintable(description()));
+    // Until the notes change again.
+    QTest::keyClick(editor(), Qt::Key_X);
+    QTRY_VERIFY(description().startsWith("7 lines become markers"));
+}
+
+QTEST_MAIN(TestNoteFixes)
+#include "tst_note_fixes.moc"
