@@ -154,6 +154,8 @@ void TestLineFixes::fixes_a_line_data()
                                                   << "1:60:00:00 | x" << timecode << none;
     QTest::newRow("milliseconds") << " | "
                                   << "01:17:25.083 | x" << timecode << none;
+    QTest::newRow("milliseconds under 60") << " | "
+                                           << "01:17:25.040 | x" << timecode << none;
     QTest::newRow("letter O, no padding") << " | "
                                           << "O1:00:00:00 | x" << timecode << none;
     QTest::newRow("letter O, not beside") << " | "
@@ -258,6 +260,10 @@ void TestLineFixes::joins_a_wrapped_note_at_once_from_any_of_its_lines_data()
         << 2 << three + ", as the rest of the scene";
     QTest::newRow("quoted") << "> " + long_note_first + "\n> " + long_note_rest << 1
                             << "> " + long_note;
+    QString dropped = long_note;
+    dropped.replace(" | ", ": ");
+    QTest::newRow("a dropped note, joined before it is mended")
+        << dropped.left(long_note_first.size()) + "\n" + long_note_rest << 0 << dropped;
     QTest::newRow("not wrapped") << "01:00:10:00 | short\nThanks" << 0 << QString();
 }
 
@@ -272,8 +278,8 @@ void TestLineFixes::joins_a_wrapped_note_at_once_from_any_of_its_lines()
         QVERIFY(fixes.isEmpty());
         return;
     }
-    QCOMPARE(fixes.size(), 1);
-    QCOMPARE(fixes.first().kind, FixKind::join);
+    QVERIFY(!fixes.isEmpty());
+    QCOMPARE(fixes.first().kind, FixKind::join); // the first, as the menu lists it
     QCOMPARE(markerlist::edited(notes, fixes.first().edits), joined);
 }
 
@@ -302,6 +308,23 @@ void TestLineFixes::fixes_all_alike_and_only_those()
     const Fix bullets = markerlist::all_alike(notes, marks, all[3], delimiter, &count);
     QCOMPARE(count, 1);
     QCOMPARE(bullets.removed, "\u2022");
+
+    // List numbers are alike whatever their numbers.
+    const QString numbered = "1. 01:00:01:00 | one\n2. 01:00:02:00 | two\n10. 01:00:03:00 | ten";
+    const QList<LineMark> numbered_marks = markerlist::mark_lines(numbered, delimiter);
+    const Fix numbers = markerlist::all_alike(
+        numbered, numbered_marks,
+        markerlist::fixes_for_line(numbered, numbered_marks, 0, delimiter).value(0), delimiter,
+        &count);
+    QCOMPARE(count, 3);
+    QCOMPARE(markerlist::edited(numbered, numbers.edits),
+             "01:00:01:00 | one\n01:00:02:00 | two\n01:00:03:00 | ten");
+    const QString dropped = "1. 01:00:01:00 - one\n2. 01:00:02:00 - two";
+    const QList<LineMark> dropped_marks = markerlist::mark_lines(dropped, delimiter);
+    markerlist::all_alike(dropped, dropped_marks,
+                          markerlist::fixes_for_line(dropped, dropped_marks, 0, delimiter).value(0),
+                          delimiter, &count);
+    QCOMPARE(count, 2);
 }
 
 void TestLineFixes::deletes_lines_without_timecodes_one_after_another()
@@ -354,23 +377,28 @@ void TestLineFixes::changes_the_delimiter_only_when_every_note_becomes_a_marker_
     QTest::addColumn<QString>("notes");
     QTest::addColumn<QString>("instead");
     QTest::addColumn<bool>("offered");
+    QTest::addColumn<QString>("now");
 
     const QString hyphens = "Hi,\n01:00:01:00 - one\n01:00:02:00 - two\nThanks";
-    QTest::newRow("every note") << hyphens << " - " << true;
+    QTest::newRow("every note") << hyphens << " - " << true << " | ";
     QTest::newRow("a note left") << hyphens + "\n01:00:03:00: three"
-                                 << " - " << false;
+                                 << " - " << false << " | ";
     QTest::newRow("a note with a bad timecode") << hyphens + "\n1:00:03:00 - three"
-                                                << " - " << false;
+                                                << " - " << false << " | ";
     QTest::newRow("a marker changed") << hyphens + "\n01:00:04:00 - a | b"
-                                      << " - " << false;
+                                      << " - " << false << " | ";
     QTest::newRow("a marker kept") << hyphens + "\n01:00:04:00 | a"
-                                   << " - " << false; // no " - " in it: lost
+                                   << " - " << false << " | "; // no " - " in it: lost
     QTest::newRow("a marker kept as it is") << "01:00:01:00 - one\n01:00:04:00 | - a"
-                                            << " - " << false;
+                                            << " - " << false << " | ";
     QTest::newRow("a greeting made a marker") << hyphens + "\nSam - Editor"
-                                              << " - " << false;
+                                              << " - " << false << " | ";
+    QTest::newRow("nothing but greetings") << "Hi\nThanks"
+                                           << " - " << false << " | ";
+    QTest::newRow("a marker's comment changed") << "01:00:01:00 -- a\n01:00:02:00 - b"
+                                                << "-" << false << "--";
     QTest::newRow("no note to make") << "01:00:01:00 | one"
-                                     << " - " << false;
+                                     << " - " << false << " | ";
 }
 
 void TestLineFixes::changes_the_delimiter_only_when_every_note_becomes_a_marker()
@@ -378,8 +406,9 @@ void TestLineFixes::changes_the_delimiter_only_when_every_note_becomes_a_marker(
     QFETCH(QString, notes);
     QFETCH(QString, instead);
     QFETCH(bool, offered);
+    QFETCH(QString, now);
 
-    QCOMPARE(markerlist::makes_every_note_a_marker(notes, u" | ", instead), offered);
+    QCOMPARE(markerlist::makes_every_note_a_marker(notes, now, instead), offered);
 }
 
 // Clean notes, damaged with each fault a fix mends, then every fix-all of
@@ -483,7 +512,8 @@ void TestLineFixes::fixing_all_damaged_notes_gives_the_markers_of_the_clean_note
                 });
             if (first == all.cend())
                 break;
-            notes_text = markerlist::edited(notes_text, markerlist::all_alike(notes_text, marks, *first, delimiter).edits);
+            notes_text = markerlist::edited(
+                notes_text, markerlist::all_alike(notes_text, marks, *first, delimiter).edits);
         }
         const QString clean_text = clean.join('\n');
         if (markers_of(notes_text, delimiter) != markers_of(clean_text, delimiter))

@@ -56,6 +56,7 @@ private slots:
     void lists_the_fixes_of_the_line_first();
     void fixes_by_mouse_and_by_keyboard_in_one_undo_step_data();
     void fixes_by_mouse_and_by_keyboard_in_one_undo_step();
+    void fixes_all_alike_and_keeps_the_view_data();
     void fixes_all_alike_and_keeps_the_view();
     void moves_every_timecode_by_an_hour();
     void types_a_delimiter_that_makes_every_note_a_marker();
@@ -219,36 +220,67 @@ void TestNoteFixes::fixes_by_mouse_and_by_keyboard_in_one_undo_step()
     QCOMPARE(editor()->toPlainText(), fixed);
 }
 
+void TestNoteFixes::fixes_all_alike_and_keeps_the_view_data()
+{
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("fixed");
+    QTest::addColumn<QString>("tally");
+
+    QString dashes;
+    for (int i = 0; i < 400; ++i)
+        dashes += QString("01:%1:00:00 \u2013 Note %2\n").arg(i % 60, 2, 10, QChar('0')).arg(i);
+    dashes += "01:00:00:00 - Hyphen";
+    QTest::newRow("dashes") << dashes << "Replace 400 en dashes with \" | \""
+                            << QString(dashes).replace(" \u2013 ", " | ")
+                            << "400 lines become markers \u00b7 1 needs a look";
+    // Lines joined above the view, which moves up with them.
+    QString wrapped;
+    for (int i = 0; i < 200; ++i)
+        wrapped += QString("01:%1:00:00 | The music swells too early here, so hold it back %2\n"
+                           "until she turns\n")
+                       .arg(i % 60, 2, 10, QChar('0'))
+                       .arg(i % 10);
+    wrapped.chop(1);
+    QTest::newRow("joins") << wrapped << "Join the rest of 200 wrapped notes to them"
+                           << QString(wrapped).replace("\nuntil", " until")
+                           << "200 lines become markers";
+}
+
 void TestNoteFixes::fixes_all_alike_and_keeps_the_view()
 {
-    // Long notes, the view and the cursor in their middle.
-    QString notes;
-    for (int i = 0; i < 400; ++i)
-        notes += QString("01:%1:00:00 \u2013 Note %2\n").arg(i % 60, 2, 10, QChar('0')).arg(i);
-    notes += "01:00:00:00 - Hyphen";
+    QFETCH(QString, notes);
+    QFETCH(QString, item);
+    QFETCH(QString, fixed);
+    QFETCH(QString, tally);
+
+    // The view and the cursor in the notes' middle.
     editor()->setPlainText(notes);
-    QTextCursor cursor(editor()->document()->findBlockByNumber(200));
+    const int cursor_line = int(notes.count('\n') / 2) | 1; // a wrapped note's rest
+    QTextCursor cursor(editor()->document()->findBlockByNumber(cursor_line));
     cursor.movePosition(QTextCursor::EndOfBlock);
     editor()->setTextCursor(cursor);
     editor()->verticalScrollBar()->setValue(editor()->verticalScrollBar()->maximum() / 2);
-    const int scrolled = editor()->verticalScrollBar()->value();
-    const int line_shown_first = editor()->cursorForPosition(QPoint(0, 0)).blockNumber();
+    const auto before_cursor = [this] {
+        const QTextCursor at = editor()->textCursor();
+        return at.block().text().left(at.positionInBlock()).right(5);
+    };
+    const QString cursor_after = before_cursor();
+    // Where the cursor's line stands on screen: where the user is working.
+    const int cursor_at = editor()->cursorRect().top();
 
-    QMenu *menu = open_menu(200, "mouse");
+    QMenu *menu = open_menu(cursor_line, "mouse");
     QVERIFY(menu);
-    QAction *all = action_named(menu, "Replace 400 en dashes with \" | \"");
+    QAction *all = action_named(menu, item);
     QVERIFY2(all, qPrintable(names_of(menu).join(", ")));
     all->trigger();
     menu->close();
 
-    QString fixed = notes;
-    fixed.replace(" \u2013 ", " | ");
     QCOMPARE(editor()->toPlainText(), fixed);
-    QCOMPARE(editor()->textCursor().blockNumber(), 200);
+    QCOMPARE(before_cursor(), cursor_after);
     QVERIFY(editor()->textCursor().atBlockEnd());
-    QCOMPARE(editor()->verticalScrollBar()->value(), scrolled);
-    QCOMPARE(editor()->cursorForPosition(QPoint(0, 0)).blockNumber(), line_shown_first);
-    QCOMPARE(editor()->tally(), "400 lines become markers \u00b7 1 needs a look");
+    QCOMPARE(editor()->cursorRect().top(), cursor_at);
+    QCOMPARE(editor()->tally(), tally);
 
     editor()->undo(); // one step
     QCOMPARE(editor()->toPlainText(), notes);

@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -62,7 +64,20 @@ void deliver(QTextEdit *editor, QMimeData *data, const QString &how)
     }
     QApplication::clipboard()->setMimeData(data); // takes it
     editor->setFocus();
-    QTest::keySequence(editor, QKeySequence::Paste);
+    if (how != "menu paste") {
+        QTest::keySequence(editor, QKeySequence::Paste);
+        return;
+    }
+    // The context menu's Paste, which no key handler follows.
+    const QPoint at = editor->cursorRect().center();
+    QContextMenuEvent menu_key(QContextMenuEvent::Keyboard, at, editor->mapToGlobal(at));
+    QApplication::sendEvent(editor, &menu_key);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QAction *paste = menu->findChild<QAction *>("edit-paste");
+    QVERIFY(paste && paste->isEnabled());
+    paste->trigger();
+    menu->close();
 }
 
 // What mail clients put beside their HTML: their own idea of its text, here
@@ -117,6 +132,8 @@ private slots:
     void reads_html_from_the_system_clipboard();
     void pastes_and_drops_what_holds_no_plain_text_data();
     void pastes_and_drops_what_holds_no_plain_text();
+    void leaves_a_selection_where_a_paste_brings_no_text_data();
+    void leaves_a_selection_where_a_paste_brings_no_text();
     void one_undo_takes_a_paste_back_data();
     void one_undo_takes_a_paste_back();
 
@@ -352,26 +369,88 @@ void TestNotesEditor::pastes_and_drops_what_holds_no_plain_text()
     QCOMPARE(editor()->toPlainText(), text);
 }
 
+void TestNotesEditor::leaves_a_selection_where_a_paste_brings_no_text_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("how");
+
+    for (const QString how : {"keys", "menu paste"}) {
+        QTest::addRow("an image alone, %s", qPrintable(how)) << "image/png" << image_bomb << how;
+        QTest::addRow("HTML that holds only an image, %s", qPrintable(how))
+            << "text/html" << QByteArray("<p><img src=\"x.png\"></p>") << how;
+    }
+}
+
+void TestNotesEditor::leaves_a_selection_where_a_paste_brings_no_text()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, how);
+
+    const QString notes = "01:00:00:00 | keep these notes";
+    editor()->setPlainText(notes);
+    QTextCursor selection = editor()->textCursor();
+    selection.setPosition(14);
+    selection.setPosition(18, QTextCursor::KeepAnchor);
+    editor()->setTextCursor(selection);
+    auto *data = new QMimeData;
+    data->setData(format, content);
+    if (how == "keys") {
+        deliver(editor(), data, how);
+    } else {
+        // The menu offers Paste only where the editor can take the data.
+        QApplication::clipboard()->setMimeData(data);
+        const QPoint at = editor()->cursorRect().center();
+        QContextMenuEvent menu_key(QContextMenuEvent::Keyboard, at, editor()->mapToGlobal(at));
+        QApplication::sendEvent(editor(), &menu_key);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction *paste = menu->findChild<QAction *>("edit-paste");
+        QVERIFY(paste);
+        if (paste->isEnabled())
+            paste->trigger();
+        menu->close();
+    }
+    QCOMPARE(editor()->toPlainText(), notes);
+    QCOMPARE(editor()->textCursor().selectedText(), "keep");
+}
+
 void TestNotesEditor::one_undo_takes_a_paste_back_data()
 {
     QTest::addColumn<QString>("before"); // typed; what a selection spans is in brackets
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("how");
 
     QTest::newRow("into an empty editor")
         << ""
         << "<p>01:00:00:00 | one</p><img src=\"x.png\"><p>01:00:01:00 | two</p>"
-        << "01:00:00:00 | one\n01:00:01:00 | two";
+        << "01:00:00:00 | one\n01:00:01:00 | two"
+        << "keys";
     QTest::newRow("right after typing") << "Notes:\n"
                                         << "<p>01:00:00:00 | one</p>"
-                                        << "Notes:\n01:00:00:00 | one";
+                                        << "Notes:\n01:00:00:00 | one"
+                                        << "keys";
     QTest::newRow("over a selection") << "Notes:\n[old notes]\nThanks"
                                       << "<p>01:00:00:00 | one</p><p>01:00:01:00 | two</p>"
-                                      << "Notes:\n01:00:00:00 | one\n01:00:01:00 | two\nThanks";
-    QTest::newRow("many lines, laid out after the insert")
-        << "Notes:\n"
-        << QString("<div>01:00:00:00 | a</div>").repeated(20000)
-        << "Notes:\n" + QString("01:00:00:00 | a\n").repeated(20000).chopped(1);
+                                      << "Notes:\n01:00:00:00 | one\n01:00:01:00 | two\nThanks"
+                                      << "keys";
+    QTest::newRow("over a selection, from the menu")
+        << "Notes:\n[old notes]\nThanks"
+        << "<p>01:00:00:00 | one</p><p>01:00:01:00 | two</p>"
+        << "Notes:\n01:00:00:00 | one\n01:00:01:00 | two\nThanks"
+        << "menu paste";
+    for (const QString how : {"keys", "menu paste"}) {
+        QTest::addRow("many lines, laid out after the insert, %s", qPrintable(how))
+            << "Notes:\n"
+            << QString("<div>01:00:00:00 | a</div>").repeated(20000)
+            << "Notes:\n" + QString("01:00:00:00 | a\n").repeated(20000).chopped(1) << how;
+        QTest::addRow("3000 lines, %s", qPrintable(how))
+            << "Notes:\n"
+            << QString("<div>01:00:00:00 | a</div>").repeated(3000)
+            << "Notes:\n" + QString("01:00:00:00 | a\n").repeated(3000).chopped(1) << how;
+    }
 }
 
 void TestNotesEditor::one_undo_takes_a_paste_back()
@@ -379,6 +458,7 @@ void TestNotesEditor::one_undo_takes_a_paste_back()
     QFETCH(QString, before);
     QFETCH(QString, html);
     QFETCH(QString, after);
+    QFETCH(QString, how);
 
     editor()->setFocus();
     const qsizetype selection_start = before.indexOf('[');
@@ -397,7 +477,7 @@ void TestNotesEditor::one_undo_takes_a_paste_back()
     }
     auto *data = new QMimeData;
     data->setHtml(html);
-    deliver(editor(), data, "paste");
+    deliver(editor(), data, how);
     QCOMPARE(editor()->toPlainText(), after);
     // The cursor stands after what was pasted, and the editor shows it.
     const QString pasted = markerlist::html_to_text(html);

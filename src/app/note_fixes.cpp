@@ -13,6 +13,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -242,11 +243,21 @@ void NoteFixes::add_fixes(QMenu *menu, int position)
 }
 
 // One step for Undo; the cursor, which the document moves with the text,
-// and the view stay where the user was.
+// and the view stay where the user was: the cursor's line, or where it is
+// not on screen the line first on screen, stays where it stood, even where
+// lines above it are joined or deleted.
 void NoteFixes::make(const QList<markerlist::Edit> &edits, const QString &done)
 {
-    const int scrolled = notes->verticalScrollBar()->value();
+    QScrollBar *scroll = notes->verticalScrollBar();
     const int scrolled_across = notes->horizontalScrollBar()->value();
+    QTextCursor anchor = notes->textCursor();
+    if (!notes->viewport()->rect().contains(notes->cursorRect(anchor))) {
+        // At the document's margin, a hit test would look at every line.
+        const int margin = int(std::ceil(notes->document()->documentMargin()));
+        anchor = notes->cursorForPosition(QPoint(0, std::max(0, margin - scroll->value())));
+    }
+    anchor.clearSelection();
+    const int anchor_at = notes->cursorRect(anchor).top();
     QTextCursor cursor(notes->document());
     cursor.beginEditBlock();
     for (auto edit = edits.crbegin(); edit != edits.crend(); ++edit) {
@@ -255,7 +266,7 @@ void NoteFixes::make(const QList<markerlist::Edit> &edits, const QString &done)
         cursor.insertText(edit->text);
     }
     cursor.endEditBlock();
-    notes->verticalScrollBar()->setValue(scrolled);
+    scroll->setValue(scroll->value() + notes->cursorRect(anchor).top() - anchor_at);
     notes->horizontalScrollBar()->setValue(scrolled_across);
     notes->tell(tr("Done: %1.").arg(done));
 }
