@@ -370,8 +370,8 @@ bool may_give(LineKind line, FixKind fix)
     return false;
 }
 
-Fix all_alike(QStringView text, const QList<LineMark> &marks, const Fix &fix,
-              QStringView delimiter, qsizetype *count)
+Fix all_alike(QStringView text, const QList<LineMark> &marks, const Fix &fix, QStringView delimiter,
+              qsizetype *count)
 {
     Fix made = fix;
     made.edits.clear();
@@ -389,8 +389,7 @@ Fix all_alike(QStringView text, const QList<LineMark> &marks, const Fix &fix,
                 Edit *last = made.edits.isEmpty() ? nullptr : &made.edits.last();
                 if (last && edit.text.isEmpty() && last->text.isEmpty()
                     && edit.begin <= last->begin + last->length) {
-                    last->length
-                        = std::max(last->begin + last->length, edit.begin + edit.length)
+                    last->length = std::max(last->begin + last->length, edit.begin + edit.length)
                         - last->begin;
                     continue;
                 }
@@ -436,33 +435,22 @@ QList<Edit> hours_moved(QStringView text, const QList<LineMark> &marks, int hour
 
 bool makes_every_note_a_marker(QStringView notes, QStringView now, QStringView instead)
 {
-    const QList<LineMark> before = mark_lines(notes, now);
-    const QList<LineMark> after = mark_lines(notes, instead);
+    // Line by line, as both delimiters split it: no marks needed.
+    bool kept = true;
     bool any_note = false;
-    for (qsizetype i = 0; i < before.size(); ++i) {
-        const QStringView line = line_of(notes, before[i]);
-        const bool marker = after[i].kind == LineKind::marker;
-        switch (before[i].kind) {
-        case LineKind::marker: {
-            const std::optional<Marker> was = marker_of(line, now);
-            const std::optional<Marker> is = marker_of(line, instead);
-            if (!is || was->field != is->field || was->comment != is->comment)
-                return false;
-            break;
-        }
-        case LineKind::dropped_note:
-            any_note = true;
-            if (!marker || after[i].faults != no_fault)
-                return false;
-            break;
-        case LineKind::left_out:
-        case LineKind::quiet:
-            if (marker)
-                return false;
-            break;
-        }
-    }
-    return any_note;
+    for_each_line(notes, [&](QStringView line) {
+        if (!kept)
+            return;
+        const std::optional<Marker> was = marker_of(line, now);
+        const std::optional<Marker> is = marker_of(line, instead);
+        if (was)
+            kept = is && was->field == is->field && was->comment == is->comment;
+        else if (is) // a note made a marker, or a line that is no note
+            kept = any_note = timecode_faults(is->field) == no_fault;
+        else // a note left without a marker
+            kept = !holds_timecode(line);
+    });
+    return kept && any_note;
 }
 
 } // namespace markerlist

@@ -78,8 +78,8 @@ QList<Fix> fixes_for_all(QStringView text, const QList<LineMark> &marks, QString
 
 // The fixes of every line that are alike with `fix`, made one: their edits
 // in order. `count` is how many lines they fix.
-Fix all_alike(QStringView text, const QList<LineMark> &marks, const Fix &fix,
-              QStringView delimiter, qsizetype *count = nullptr);
+Fix all_alike(QStringView text, const QList<LineMark> &marks, const Fix &fix, QStringView delimiter,
+              qsizetype *count = nullptr);
 
 // The text with the edits made; they are in order and none overlap.
 QString edited(QStringView text, const QList<Edit> &edits);

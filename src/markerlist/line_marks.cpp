@@ -185,6 +185,8 @@ namespace {
 // match in any case; white space is left out of the comparison.
 QChar loosened(QChar c)
 {
+    if (c < u'\x80') // most of mail: no lookup in Unicode's tables
+        return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
     if (c == u'\u2013' || c == u'\u2014')
         return u'-';
     if (c == u'\uFF5C')
@@ -192,32 +194,58 @@ QChar loosened(QChar c)
     return c.toCaseFolded();
 }
 
-void find_near_miss(QStringView line, QStringView delimiter, qsizetype timecode_end, LineMark &mark)
+// The delimiter as a near miss is looked for, made once for all the lines,
+// and room for the lines' loosened text, which each line reuses.
+struct NearMissSearch
 {
-    QString loose_delimiter;
-    QString delimiter_chars;
-    for (QChar c : delimiter) {
-        if (!is_white_space(c)) {
-            loose_delimiter += c.toCaseFolded();
-            delimiter_chars += c;
-        }
-    }
+    QStringView delimiter;
+    QString loose_delimiter; // without white space, case folded
+    QString delimiter_chars; // without white space
     QString loose_line;
     QList<qsizetype> source; // where each char of loose_line stands in the line
-    loose_line.reserve(line.size());
-    source.reserve(line.size());
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (!is_white_space(line[i])) {
-            loose_line += loosened(line[i]);
-            source.append(i);
+    QString repaired;
+
+    explicit NearMissSearch(QStringView delimiter)
+        : delimiter(delimiter)
+    {
+        for (QChar c : delimiter) {
+            if (!is_white_space(c)) {
+                loose_delimiter += c.toCaseFolded();
+                delimiter_chars += c;
+            }
         }
     }
+};
+
+void find_near_miss(QStringView line, NearMissSearch &search, qsizetype timecode_end,
+                    LineMark &mark)
+{
+    const QStringView delimiter = search.delimiter;
+    const QString &loose_delimiter = search.loose_delimiter;
+    const QString &delimiter_chars = search.delimiter_chars;
+    QString &loose_line = search.loose_line;
+    QList<qsizetype> &source = search.source;
+    loose_line.resize(line.size());
+    source.resize(line.size());
+    QChar *loose = loose_line.data();
+    qsizetype *from = source.data();
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (!is_white_space(line[i])) {
+            loose[kept] = loosened(line[i]);
+            from[kept++] = i;
+        }
+    }
+    loose_line.resize(kept);
+    source.resize(kept);
 
     const qsizetype found = loose_delimiter.isEmpty() ? -1 : loose_line.indexOf(loose_delimiter);
     qsizetype begin = 0;
     qsizetype end = 0;
     if (found >= 0) {
-        QString repaired = line.toString();
+        QString &repaired = search.repaired;
+        repaired.resize(0);
+        repaired += line;
         for (qsizetype k = 0; k < delimiter_chars.size(); ++k) {
             const qsizetype at = source[found + k];
             const QChar was = line[at];
@@ -299,8 +327,9 @@ void note_line_read(LinesAbove &above, QStringView line, int note_lines)
     above.next_width = (above.next_width + 1) % widths_seen;
 }
 
-LineMark mark_line(QStringView line, qsizetype begin, QStringView delimiter, LinesAbove &above)
+LineMark mark_line(QStringView line, qsizetype begin, NearMissSearch &search, LinesAbove &above)
 {
+    const QStringView delimiter = search.delimiter;
     LineMark mark;
     mark.begin = begin;
     mark.length = line.size();
@@ -328,7 +357,7 @@ LineMark mark_line(QStringView line, qsizetype begin, QStringView delimiter, Lin
         mark.timecode_begin = begin + timecode.begin;
         mark.timecode_length = timecode.end - timecode.begin;
         mark.place = place_before(line.first(timecode.begin));
-        find_near_miss(line, delimiter, timecode.end, mark);
+        find_near_miss(line, search, timecode.end, mark);
         note_lines = 1; // its wrapped lines are left out with it
     } else if (continues_note_above(line, above)) {
         mark.kind = LineKind::left_out;
@@ -341,12 +370,26 @@ LineMark mark_line(QStringView line, qsizetype begin, QStringView delimiter, Lin
 template<typename OnMark>
 void for_each_mark(QStringView text, QStringView delimiter, LinesAbove &above, OnMark on_mark)
 {
+    NearMissSearch search(delimiter);
     for_each_line(text, [&](QStringView line) {
-        on_mark(mark_line(line, line.data() - text.data(), delimiter, above));
+        on_mark(mark_line(line, line.data() - text.data(), search, above));
     });
 }
 
 } // namespace
+
+unsigned timecode_faults(QStringView field)
+{
+    LineMark mark;
+    mark.field_length = field.size();
+    mark_timecode_field(field, mark, 0);
+    return mark.faults;
+}
+
+bool holds_timecode(QStringView line)
+{
+    return find_timecode(line).found();
+}
 
 QList<LineMark> mark_lines(QStringView text, QStringView delimiter, LinesAbove &above)
 {

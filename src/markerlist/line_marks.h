@@ -40,6 +40,12 @@ enum class TimecodePlace {
     inside, // inside a sentence
 };
 
+// The faults of a marker's timecode field (trimmed).
+unsigned timecode_faults(QStringView field);
+
+// True when the line holds a text that looks like a timecode.
+bool holds_timecode(QStringView line);
+
 // Where a timecode stands that follows `before` in its line. Before it, a
 // prefix is symbols, list numbers and one word at most ("TC", "at", "[",
 // "•", "1."); more than that is a sentence.
