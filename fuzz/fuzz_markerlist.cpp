@@ -5,6 +5,7 @@
 // Input: byte 0 is the delimiter field's length and byte 1 the track field's
 // length, both in UTF-16 units; byte 2 picks the colour; the rest is UTF-16LE
 // text: the delimiter field, then the track field, then the notes.
+#include "line_fixes.h"
 #include "line_marks.h"
 #include "markerlist.h"
 
@@ -253,6 +254,69 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             QStringView(notes_string).sliced(marks[start].begin), delimiter);
         for (qsizetype i = from; i < marks.size(); ++i)
             check(again[i - start].kind == marks[i].kind, "marks from a few lines above");
+    }
+
+    // The fixes: edits inside the notes, in order, none overlapping, each
+    // doing what it says to the markers.
+    const auto valid = [&](const QList<markerlist::Edit> &edits) {
+        qsizetype end = 0;
+        for (const markerlist::Edit &edit : edits) {
+            if (edit.begin < end || edit.length < 0
+                || edit.begin + edit.length > notes_string.size())
+                return false;
+            end = edit.begin + edit.length;
+        }
+        return true;
+    };
+    const auto markers_after = [&](const QList<markerlist::Edit> &edits, const QString &with) {
+        return markerlist::build_marker_lines(markerlist::edited(notes_string, edits), track, with,
+                                              color, date_str)
+            .size();
+    };
+    const QList<markerlist::Fix> all = markerlist::fixes_for_all(notes_string, marks, delimiter);
+    for (const markerlist::Fix &fix : all) {
+        check(!fix.edits.isEmpty() && valid(fix.edits), "a fix's edits are in order, in the notes");
+        const qsizetype given = markers_after(fix.edits, delimiter);
+        switch (fix.kind) {
+        case markerlist::FixKind::delimiter:
+            check(given == lines.size() + 1, "a delimiter fix makes one marker more");
+            break;
+        case markerlist::FixKind::delete_line:
+            check(given == lines.size() - 1, "a line deleted takes its marker");
+            break;
+        case markerlist::FixKind::join:
+            // A dropped note's rest may bring it the delimiter across the join.
+            check(given == lines.size() || given == lines.size() + 1,
+                  "a join keeps the markers there are");
+            break;
+        default:
+            check(given == lines.size(), "a fix keeps the number of markers");
+            break;
+        }
+    }
+    if (!marks.isEmpty()) {
+        const qsizetype line = qsizetype(data[2]) % marks.size();
+        for (const markerlist::Fix &fix :
+             markerlist::fixes_for_line(notes_string, marks, line, delimiter)) {
+            qsizetype count = 0;
+            const markerlist::Fix alike
+                = markerlist::all_alike(notes_string, marks, fix, delimiter, &count);
+            check(count >= 1 && valid(alike.edits), "fix-all's edits are in order, in the notes");
+        }
+        const QString instead = markerlist::delimiter_for(
+            QStringView(notes_string).sliced(marks[line].begin, marks[line].length), marks[line]);
+        if (!instead.isEmpty()
+            && markerlist::makes_every_note_a_marker(notes_string, delimiter, instead)) {
+            const markerlist::MarksSummary with
+                = markerlist::summarize_marks(notes_string, instead);
+            check(with.dropped_notes.isEmpty() && with.markers > lines.size(),
+                  "a delimiter offered makes every note a marker");
+        }
+    }
+    for (const int hours : {1, -1}) {
+        const QList<markerlist::Edit> moved = markerlist::hours_moved(notes_string, marks, hours);
+        check(valid(moved) && markers_after(moved, delimiter) == lines.size(),
+              "an hour's shift keeps every marker");
     }
     return 0;
 }

@@ -135,6 +135,8 @@ void TestLineFixes::fixes_a_line_data()
     const QString none = QString();
     QTest::newRow("inside a sentence") << " | "
                                        << "Please look at 01:00:05:00 again" << delimiter << none;
+    QTest::newRow("a delimiter that holds a line break") << "|\r\n|"
+                                                         << "01:00:03:00 - x" << delimiter << none;
     QTest::newRow("timecode alone") << " | "
                                     << "01:00:05:00" << delimiter << none;
     QTest::newRow("hyphen in the comment")

@@ -90,6 +90,10 @@ bool gives_marker(QStringView text, const LineMark &mark, const QList<Edit> &edi
     for (Edit &edit : in_line)
         edit.begin -= mark.begin;
     const QString fixed = edited(line_of(text, mark), in_line);
+    // A delimiter that holds a line break gives no marker, but two lines.
+    if (std::any_of(fixed.cbegin(), fixed.cend(),
+                    [](QChar c) { return is_line_boundary(c.unicode()); }))
+        return false;
     const std::optional<Marker> marker = marker_of(fixed, delimiter);
     return marker && marker->field == timecode && marker->comment == comment;
 }
