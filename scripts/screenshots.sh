@@ -8,6 +8,8 @@
 #     theme reading a Breeze Dark kdeglobals, as on a KDE desktop.
 #   docs/marks-windows.png: Palvrin for Windows under Wine, in Windows' light
 #     and dark modes, and in the KDE-like palette (marks_pictures.exe).
+#   docs/fixes-linux.png, docs/fixes-windows.png: the context menu over a
+#     flagged line, and the notes once each line's fix has been chosen.
 # Expects scripts/windows.sh to have built Palvrin for Windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,10 +41,44 @@ shoot() {
     echo "$file"
 }
 
+# Right-clicks the line (counted from 0) of the mail pasted by shoot.
+right_click() {
+    local window=$1 line=$2 line_height=$3
+    xdotool mousemove --window "$window" 150 $((38 + line * line_height + line_height / 2)) click 3
+    sleep 1.5
+}
+
+# Then the context menu over the bulleted note, and the notes after a fix
+# from the menu on each line that has one, from the bottom up so that the
+# lines above stay where they are: the signature deleted, "At" taken away,
+# both bullets at once (the menu's second item), the en dash, "TC", and the
+# wrapped note joined. Each picture is the window and the menu over it.
+shoot_fixes() {
+    local window=$1 system=$2 line_height=${3:-14}
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove --window "$window" 700 500 # the tooltip goes
+    sleep 1
+    right_click "$window" 7 "$line_height"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$system-menu.png"
+    xdotool key Escape
+    sleep 0.5
+    for fix in 13:1 9:1 8:2 6:1 5:1 2:1; do
+        right_click "$window" "${fix%:*}" "$line_height"
+        for _ in $(seq "${fix#*:}"); do xdotool key Down; sleep 0.2; done
+        xdotool key Return
+        sleep 0.8
+    done
+    xdotool mousemove --window "$window" 700 500
+    sleep 1.5
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$system-fixed.png"
+}
+
 # Linux, light, as Palvrin starts on a desktop without a theme of Qt's.
 env -u XDG_CURRENT_DESKTOP build/default/src/app/palvrin &
 app=$!
-shoot "$(scripts/xwindow.py wait --pid "$app" --class '^palvrin$')" "$out/linux-light.png"
+window=$(scripts/xwindow.py wait --pid "$app" --class '^palvrin$')
+shoot "$window" "$out/linux-light.png"
+shoot_fixes "$window" linux
 kill "$app"
 
 # Linux, Breeze Dark as a KDE Plasma desktop gives it: Qt's KDE theme reads the
@@ -91,7 +127,9 @@ wine=scripts/wine.sh
 "$wine" cmd /c exit # makes the prefix first: that alone takes a while
 "$wine" build/windows/bin/palvrin.exe &
 app=$!
-shoot "$(scripts/xwindow.py wait --timeout 60 '^Palvrin$')" "$out/windows-light.png" 13
+window=$(scripts/xwindow.py wait --timeout 60 '^Palvrin$')
+shoot "$window" "$out/windows-light.png" 13
+shoot_fixes "$window" windows 14
 kill "$app"
 "$wine" reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
     /v AppsUseLightTheme /t REG_DWORD /d 0 /f >/dev/null
@@ -108,6 +146,11 @@ for system in linux windows; do
     convert "$out/$system-light.png" "$out/$system-dark.png" "$out/$system-kde.png" \
         -background '#808080' -splice 0x8 -append -chop 0x8 -strip "docs/marks-$system.png"
     echo "docs/marks-$system.png"
+done
+for system in linux windows; do
+    convert "$out/$system-menu.png" "$out/$system-fixed.png" \
+        -background '#808080' -splice 8x0 +append -chop 8x0 -strip "docs/fixes-$system.png"
+    echo "docs/fixes-$system.png"
 done
 convert "$out/linux-light.png" -strip docs/screenshot.png
 echo docs/screenshot.png
