@@ -54,6 +54,7 @@ private slots:
 
     void lists_the_fixes_of_the_line_first_data();
     void lists_the_fixes_of_the_line_first();
+    void offers_each_likely_reading_and_says_what_it_takes();
     void fixes_by_mouse_and_by_keyboard_in_one_undo_step_data();
     void fixes_by_mouse_and_by_keyboard_in_one_undo_step();
     void fixes_all_alike_and_keeps_the_view_data();
@@ -164,6 +165,27 @@ void TestNoteFixes::lists_the_fixes_of_the_line_first()
         menu->close();
         QTRY_VERIFY(!QApplication::activePopupWidget());
     }
+}
+
+void TestNoteFixes::offers_each_likely_reading_and_says_what_it_takes()
+{
+    editor()->setPlainText("01:17:25.08 | a\n01:18:00.10 | b\n01:02:03 | c");
+    QMenu *menu = open_menu(0, "mouse");
+    QVERIFY(menu);
+    QCOMPARE(names_of(menu).mid(0, 4),
+             QStringList({"Read \".\" as \":\", non-drop frame: 01:17:25:08",
+                          "Read \".\" as \":\", non-drop frame, in 2 timecodes",
+                          "Read \".\" as \";\", drop frame: 01:17:25;08",
+                          "Read \".\" as \";\", drop frame, in 2 timecodes"}));
+    menu->actions().value(3)->trigger();
+    menu->close();
+    QCOMPARE(editor()->toPlainText(), "01:17:25;08 | a\n01:18:00;10 | b\n01:02:03 | c");
+
+    menu = open_menu(2, "mouse");
+    QVERIFY(menu);
+    QCOMPARE(names_of(menu).mid(0, 2),
+             QStringList({"Read 01:02:03 as hours, minutes, seconds: 01:02:03:00",
+                          "Read 01:02:03 as minutes, seconds, frames: 00:01:02:03"}));
 }
 
 void TestNoteFixes::fixes_by_mouse_and_by_keyboard_in_one_undo_step_data()

@@ -93,9 +93,9 @@ QString fix_text(const Fix &fix, qsizetype lines_joined)
     case FixKind::timecode:
         switch (fix.reading) {
         case Reading::dot_as_frames:
-            return NoteFixes::tr("Read \".\" as before frames: %1").arg(fix.written);
+            return NoteFixes::tr("Read \".\" as \":\", non-drop frame: %1").arg(fix.written);
         case Reading::dot_as_drop_frame:
-            return NoteFixes::tr("Read \".\" as drop frame: %1").arg(fix.written);
+            return NoteFixes::tr("Read \".\" as \";\", drop frame: %1").arg(fix.written);
         case Reading::hours_minutes_seconds:
             return NoteFixes::tr("Read %1 as hours, minutes, seconds: %2")
                 .arg(fix.removed, fix.written);
@@ -139,9 +139,9 @@ QString fix_all_text(const Fix &fix, qsizetype count)
     case FixKind::timecode:
         switch (fix.reading) {
         case Reading::dot_as_frames:
-            return NoteFixes::tr("Read \".\" as before frames in %1 timecodes").arg(count);
+            return NoteFixes::tr("Read \".\" as \":\", non-drop frame, in %1 timecodes").arg(count);
         case Reading::dot_as_drop_frame:
-            return NoteFixes::tr("Read \".\" as drop frame in %1 timecodes").arg(count);
+            return NoteFixes::tr("Read \".\" as \";\", drop frame, in %1 timecodes").arg(count);
         case Reading::hours_minutes_seconds:
             return NoteFixes::tr("Read %1 timecodes as hours, minutes, seconds").arg(count);
         case Reading::minutes_seconds_frames:

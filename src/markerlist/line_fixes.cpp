@@ -439,20 +439,18 @@ QList<Edit> hours_moved(QStringView text, const QList<LineMark> &marks, int hour
 
 bool makes_every_note_a_marker(QStringView notes, QStringView now, QStringView instead)
 {
-    // Line by line, as both delimiters split it: no marks needed.
+    if (!keeps_every_marker(notes, now, instead))
+        return false;
+    // The other lines, as both delimiters split them: no marks needed.
     bool kept = true;
     bool any_note = false;
     for_each_line(notes, [&](QStringView line) {
-        if (!kept)
+        if (!kept || line.contains(now))
             return;
-        const std::optional<Marker> was = marker_of(line, now);
-        const std::optional<Marker> is = marker_of(line, instead);
-        if (was)
-            kept = is && was->field == is->field && was->comment == is->comment;
-        else if (is) // a note made a marker, or a line that is no note
-            kept = any_note = timecode_faults(is->field) == no_fault;
-        else // a note left without a marker
-            kept = !holds_timecode(line);
+        if (const std::optional<Marker> is = marker_of(line, instead))
+            kept = any_note = timecode_faults(is->field) == no_fault; // a note, or no note?
+        else
+            kept = !holds_timecode(line); // a note left without a marker
     });
     return kept && any_note;
 }
