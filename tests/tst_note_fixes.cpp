@@ -102,7 +102,10 @@ QPoint TestNoteFixes::point_on_line(int line) const
 QMenu *TestNoteFixes::open_menu(int line, const QString &how)
 {
     if (how == "mouse") {
+        // The pointer goes there first: a menu takes where it was when it
+        // opened for where the pointer has not moved from.
         const QPoint at = point_on_line(line);
+        QTest::mouseMove(editor()->viewport(), at);
         QContextMenuEvent event(QContextMenuEvent::Mouse, at,
                                 editor()->viewport()->mapToGlobal(at));
         QApplication::sendEvent(editor()->viewport(), &event);
@@ -224,6 +227,7 @@ void TestNoteFixes::fixes_by_mouse_and_by_keyboard_in_one_undo_step()
     QVERIFY(menu);
     QAction *fix = menu->actions().first();
     if (how == "mouse") {
+        QTest::mouseMove(menu, menu->actionGeometry(fix).center());
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(fix).center());
     } else {
         QTest::keyClick(menu, Qt::Key_Down);
