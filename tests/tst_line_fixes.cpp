@@ -321,6 +321,13 @@ void TestLineFixes::fixes_all_alike_and_only_those()
     QCOMPARE(count, 3);
     QCOMPARE(markerlist::edited(numbered, numbers.edits),
              "01:00:01:00 | one\n01:00:02:00 | two\n01:00:03:00 | ten");
+    // A TAB is not a space.
+    const QString tabs = "01:00:01:00\tone\n01:00:02:00 two\n01:00:03:00\tthree";
+    const QList<LineMark> tab_marks = markerlist::mark_lines(tabs, delimiter);
+    const Fix tab = markerlist::fixes_for_line(tabs, tab_marks, 0, delimiter).value(0);
+    QCOMPARE(tab.replaced, "\t");
+    markerlist::all_alike(tabs, tab_marks, tab, delimiter, &count);
+    QCOMPARE(count, 2);
     const QString dropped = "1. 01:00:01:00 - one\n2. 01:00:02:00 - two";
     const QList<LineMark> dropped_marks = markerlist::mark_lines(dropped, delimiter);
     markerlist::all_alike(dropped, dropped_marks,
