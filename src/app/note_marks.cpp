@@ -306,8 +306,8 @@ QString explain_dropped_note(const LineMark &mark, QStringView text, QStringView
                      .arg(quoted(prefix), wanted);
     lines << action;
 
-    // Another delimiter, only where it makes this line a marker with its
-    // timecode and keeps every marker there is.
+    // Another delimiter, only where it makes every note a marker with a
+    // well-formed timecode and keeps every marker there is.
     const QString instead = markerlist::delimiter_for(line, mark);
     if (!instead.isEmpty() && markerlist::makes_every_note_a_marker(notes(), delimiter, instead))
         lines << NoteMarks::tr("Or, if all the notes are written so, type %1 in the Delimiter "

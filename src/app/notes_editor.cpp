@@ -74,8 +74,7 @@ bool NotesEditor::event(QEvent *event)
 
 void NotesEditor::keyPressEvent(QKeyEvent *event)
 {
-    // Shift+F10 opens the context menu, as on Windows, wherever the
-    // platform does not do it itself.
+    // Shift+F10 opens the context menu on every platform, as on Windows.
     if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
         open_menu(cursorRect().bottomLeft(), textCursor().position());
         return;
