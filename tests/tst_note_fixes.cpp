@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -102,10 +103,7 @@ QPoint TestNoteFixes::point_on_line(int line) const
 QMenu *TestNoteFixes::open_menu(int line, const QString &how)
 {
     if (how == "mouse") {
-        // The pointer goes there first: a menu takes where it was when it
-        // opened for where the pointer has not moved from.
         const QPoint at = point_on_line(line);
-        QTest::mouseMove(editor()->viewport(), at);
         QContextMenuEvent event(QContextMenuEvent::Mouse, at,
                                 editor()->viewport()->mapToGlobal(at));
         QApplication::sendEvent(editor()->viewport(), &event);
@@ -227,8 +225,16 @@ void TestNoteFixes::fixes_by_mouse_and_by_keyboard_in_one_undo_step()
     QVERIFY(menu);
     QAction *fix = menu->actions().first();
     if (how == "mouse") {
-        QTest::mouseMove(menu, menu->actionGeometry(fix).center());
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(fix).center());
+        // The pointer glides onto the item, as a hand moves it: a menu takes
+        // a click where the pointer has not moved since it opened for none.
+        const QPoint item = menu->actionGeometry(fix).center();
+        for (int step = 1; step <= 8; ++step) {
+            const QPoint at = QPoint(item.x() * step / 8, item.y());
+            QMouseEvent move(QEvent::MouseMove, at, menu->mapToGlobal(at), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(menu, &move);
+        }
+        QTest::mouseClick(menu, Qt::LeftButton, {}, item);
     } else {
         QTest::keyClick(menu, Qt::Key_Down);
         QCOMPARE(menu->activeAction(), fix);
