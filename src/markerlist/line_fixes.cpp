@@ -23,17 +23,6 @@ qsizetype skip_white_space(QStringView text, qsizetype i, qsizetype end)
     return i;
 }
 
-QStringView trimmed_view(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && is_white_space(text[begin]))
-        ++begin;
-    while (end > begin && is_white_space(text[end - 1]))
-        --end;
-    return text.sliced(begin, end - begin);
-}
-
 // A timecode found in a longer run of letters and digits is no timecode to
 // fix: "1O:00:00:00" holds no hours.
 bool stands_apart(QStringView text, const LineMark &mark)

@@ -24,17 +24,6 @@ constexpr QByteArrayView line_break("\r\n");
 constexpr QByteArrayView line_break("\n");
 #endif
 
-QStringView trimmed_view(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && is_white_space(text[begin]))
-        ++begin;
-    while (end > begin && is_white_space(text[end - 1]))
-        --end;
-    return text.sliced(begin, end - begin);
-}
-
 WriteResult failure(const QString &path, const QString &reason)
 {
     return {false, QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason};
@@ -115,6 +104,17 @@ bool is_white_space(QChar c)
         return false;
     return u == 0x85 || u == 0xA0 || u == 0x1680 || (u >= 0x2000 && u <= 0x200A) || u == 0x2028
         || u == 0x2029 || u == 0x202F || u == 0x205F || u == 0x3000;
+}
+
+QStringView trimmed_view(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && is_white_space(text[begin]))
+        ++begin;
+    while (end > begin && is_white_space(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin);
 }
 
 QString trimmed(QStringView text)

@@ -16,6 +16,7 @@ bool is_white_space(QChar c);
 
 // The text without white space at its start and end.
 QString trimmed(QStringView text);
+QStringView trimmed_view(QStringView text); // a view into the text, nothing copied
 
 // True when the notes hold nothing but white space.
 bool is_blank(QStringView text);
