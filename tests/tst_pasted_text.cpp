@@ -105,17 +105,120 @@ void TestPastedText::reads_html_as_a_mail_client_shows_it_data()
         << "01:00:00:00 & <b>\nx";
     QTest::newRow("empty") << ""
                            << "";
+    QTest::newRow("<hr> is a line of its own") << "01:00:00:00 | a<hr>01:00:01:00 | b"
+                                               << "01:00:00:00 | a\n01:00:01:00 | b";
+    QTest::newRow("a kept line end after an inline element in pre-wrap")
+        << "<div style=\"white-space:pre-wrap\">01:00:00:00 | <b>a  x</b>\n01:00:01:00 | b</div>"
+        << "01:00:00:00 | a  x\n01:00:01:00 | b";
+    QTest::newRow("an end tag of a hidden element matches in any case")
+        << "<STYLE>p{}</style><p>01:00:00:00 | a</p><SCRIPT>x</Script>b"
+        << "01:00:00:00 | a\nb";
+
+    // As a browser shows it
+    QTest::newRow("display:none hides to the element's end, nested ones too")
+        << "<div style=\"display:none\">01:00:00:00 | x<div>y</div>z</div>01:00:01:00 | y"
+           "<p style='color:red; DISPLAY: NONE !important'>01:00:02:00 | <p>01:00:03:00 | w"
+        << "01:00:01:00 | y\n01:00:03:00 | w";
+    // A hidden block ends no line in what a browser copies.
+    QTest::newRow("visibility:hidden hides, but a visible part inside shows, in its line")
+        << "<div style=\"visibility:hidden\">01:00:00:00 | x <b style=\"visibility:visible\">"
+           "01:00:01:00 | y</b> <p>z</p></div><p>a<span style='visibility:hidden'>b</span> c"
+           "<p>d <span style='visibility:hidden'>x</span> e"
+        << "01:00:01:00 | y\na c\nd  e"; // the hidden text's place keeps both spaces
+    QTest::newRow("the hidden attribute hides, unless a style shows it")
+        << "<p hidden>01:00:00:00 | x</p><p hidden style=\"display:block\">01:00:01:00 | y</p>"
+        << "01:00:01:00 | y";
+    QTest::newRow("display in a style makes a block inline, and inline a block")
+        << "<div style=\"display:inline\">01:00:10:00</div> | Swap<span style=\"display:block\">"
+           "01:00:11:00 | a</span>b<p style='display:contents'>c</p>d<div style='display:inline-'>e"
+        << "01:00:10:00 | Swap\n01:00:11:00 | a\nbcd\ne";
+    QTest::newRow("an inline block keeps the spaces around it, not those inside")
+        << "a <span style=\"display:inline-block\"> 01:00:00:00 | b </span> c"
+           "<span style=\"display:inline-block\">d </span>e"
+        << "a 01:00:00:00 | b cde";
+    QTest::newRow("an image holds its place: the space before it stays")
+        << "<p>01:45:56:13 | <img src=x></p><p>a <img src=x> b <img src=x></p>"
+        << "01:45:56:13 | \na  b ";
+    QTest::newRow("a stray end tag is dropped, </p> alone is a paragraph")
+        << "x</li> | x</td></div></span></table>y</p>z"
+        << "x | xy\nz";
+    QTest::newRow("table tags outside a table are dropped")
+        << "x<tr> | x<td>y</tr><tbody><caption><col><th>z"
+        << "x | xyz";
+    QTest::newRow("white-space ends with its own element, not a nested one of its name")
+        << "<div style=\"white-space:pre-wrap\">a<div>x</div>01:00:20:00 | b\n"
+           "01:00:30:00 | c</div>d  e"
+        << "a\nx\n01:00:20:00 | b\n01:00:30:00 | c\nd e";
+    QTest::newRow("<pre> ends when the parser closes it, around it too")
+        << "<blockquote><pre>01:00:10:00 | a</blockquote><p>01:00:20:00 | b\nand more</p>"
+        << "01:00:10:00 | a\n01:00:20:00 | b and more";
+    QTest::newRow("text in a table outside its cells comes before the table")
+        << "a<table> <tr><td>01:00:00:00 | a</td></tr>01:00:01:00 | b<tr><td>c</td></tr>"
+           "<div>d</div> \n </table>e"
+        << "a01:00:01:00 | b\nd\n01:00:00:00 | a\nc\ne"; // white space alone stays in it
+    QTest::newRow("a table closes an open paragraph")
+        << "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" \"http://www.w3.org/"
+           "TR/xhtml1/DTD/xhtml1-transitional.dtd\"><p style=\"display:none\">a<table><tr><td>"
+           "01:00:00:00 | b</table>"
+        << "01:00:00:00 | b";
+    QTest::newRow("in quirks mode, a table stays in the paragraph")
+        << "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"><p style=\"display:"
+           "none\">a<table><tr><td>01:00:00:00 | b</table><p>c<div style=\"white-space:pre\">"
+           "<table><tr><td>d  e</table></div>"
+        << "c\nd e"; // nor does it keep white space from outside
+    QTest::newRow("a hidden table ends no line, nor the line before it")
+        << "<div>01:00:00:00<table style=\"display:none\"><tr><td>x</table> | b</div>c<table>"
+           "</table><div style=\"display:none\"><table></table></div>d<p>e<table "
+           "style=\"visibility:"
+           "hidden\"><tr><td><span style=\"visibility:visible\">f</span></table>"
+        << "01:00:00:00 | b\nc\nd\nef";
+    // How the parser nests elements decides which style their text takes.
+    QTest::newRow("<li> closes an open <li>, past a div")
+        << "<li style=\"display:none\">a<div><li>b"
+        << "b";
+    QTest::newRow("a heading closes the heading it is in") << "<h1 style=\"display:none\">a<h2>b"
+                                                           << "b";
+    QTest::newRow("<a> closes an open <a>") << "<a style=\"visibility:hidden\">x<a>y"
+                                            << "y";
+    QTest::newRow("white space after <col> stays in the table")
+        << "<table>01:00:00:00 |<col> a</table>"
+        << "01:00:00:00 |a";
+    QTest::newRow("formatting that a paragraph closed opens again, with its style")
+        << "<p><font style=\"visibility:hidden\">a</p>b</font>01:00:00:00 | c"
+        << "01:00:00:00 | c";
+    QTest::newRow("a formatting element's end leaves the blocks inside it open, not its style")
+        << "<i style=\"visibility:hidden\"><div>a</i>01:00:00:00 | y</div>"
+        << "01:00:00:00 | y";
+    QTest::newRow("formatting inside it stays, with its style")
+        << "<b><i style=\"visibility:hidden\"><div></b>01:00:00:00 | y</div>z</i><p>w"
+        << "w";
+    QTest::newRow("no more than three alike open again")
+        << "<p>" + QString("<i style=\"visibility:hidden\">").repeated(4) + "x</p></i></i></i>y"
+        << "y";
 
     // Character references
     QTest::newRow("named") << "&lt;&gt;&amp;&quot;&apos;&eacute;&ndash;&hellip;&AMP;"
                            << "<>&\"'é–…&";
+    QTest::newRow("&mdash; is an em dash") << "a&mdash;b"
+                                           << "a\u2014b";
+    QTest::newRow("all of HTML's names, of one character, two, or beyond U+FFFF")
+        << "01:00:10:00 &vert; "
+           "Swap&NewLine;&period;&colon;&nvlt;&Afr;&fjlig;&CounterClockwiseContourIntegral;"
+        << "01:00:10:00 | Swap .:<\u20d2\U0001D504fj\u2233";
     QTest::newRow("numeric") << "&#65;&#x42;&#X43;&#8211;&#x1F3AC;"
                              << "ABC–🎬";
     QTest::newRow("old names need no semicolon, as in browsers")
         << "&copy 2026 &ampx &notit; &nbspb"
         << "© 2026 &x ¬it;  b"; // the no-break space stays beside the space
+    QTest::newRow("a six-letter old name without its semicolon") << "caf&eacute au lait"
+                                                                 << "café au lait";
+    QTest::newRow("a two-letter old name without its semicolon") << "a &lt b &gtc"
+                                                                 << "a < b >c";
     QTest::newRow("unknown names and lone ampersands stay") << "&bogus; & &; &#; &#x; R&D"
                                                             << "&bogus; & &; &#; &#x; R&D";
+    QTest::newRow("the C1 range's last, in Windows-1252; hex in lower case")
+        << "&#159;&#151;&#xff;&#xA0;&#160;"
+        << "Ÿ—ÿ  ";
     QTest::newRow("C1 numbers as Windows-1252, impossible ones as U+FFFD")
         << "&#150;&#x93;&#x81;|&#0;&#xD800;&#x110000;&#99999999999999999999;"
         << "–“\u0081|\uFFFD\uFFFD\uFFFD\uFFFD";

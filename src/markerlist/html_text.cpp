@@ -1,10 +1,14 @@
 #include "html_entities.h"
 #include "pasted_text.h"
 
+#include <QHash>
+
 #include <algorithm>
-#include <array>
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -116,135 +120,259 @@ private:
     bool known = false;
 };
 
-enum class Element {
-    Other, // inline or unknown: only its text counts
-    Void, // never has content or an end tag: <img>, <meta>...
+// What an element is to this reader: how the parser treats its tag, and
+// what its box does to the lines.
+enum class Kind : std::uint8_t {
+    Inline, // phrasing or unknown: only its content counts
     Block, // starts and ends a line
+    Document, // html, head, body: always open, their tags change nothing
+    Void, // no content, no end tag, nothing shown: <meta>, <wbr>...
+    Replaced, // void, shows no text but holds its place in the line: <img>
     Break, // <br>
+    Rule, // <hr>: void, and a line of its own
     Preformatted, // <pre>, <listing>
-    Span, // may hold one of Word's list markers
-    Hidden, // its content is never shown: script, style, title...
+    Hidden, // content never shown: script, style, title...
     RawText, // shown as it stands, tags and all: <xmp>
     EscapableRawText, // shown with its references read, no tags: <textarea>
     PlainText, // everything after it is text
+    Table,
+    TableSection, // tbody, thead, tfoot
+    Row,
+    Cell,
+    Caption,
+    Column, // col, colgroup: nothing shown
 };
 
-// A tag name in lower case, for names of at most 15 ASCII characters: longer
-// ones name nothing that matters here.
-using LowerName = std::array<char, 16>;
+// How the HTML parser treats the element, as flags.
+enum Trait : std::uint16_t {
+    special = 1 << 0, // an end tag of another element never reaches past it
+    scope = 1 << 1, // bounds an element's scope: td, table, object...
+    table_scope = 1 << 2, // bounds the scope of table elements: table, html
+    closes_p = 1 << 3, // its start tag closes an open <p>
+    heading = 1 << 4,
+    list_item = 1 << 5, // li
+    definition = 1 << 6, // dd, dt
+    list = 1 << 7, // ol, ul: bound the scope of li
+    button = 1 << 8,
+    scoped_end = 1 << 9, // its end tag closes what is open inside it
+    formatting = 1 << 10, // b, i, font...: its end tag closes only itself
+    paragraph = 1 << 11, // p
+    option = 1 << 12,
+    walk_ends = 1 << 13, // special but not address, div, p, li, dd or dt
+    span = 1 << 14, // may hold one of Word's list markers
+    holds_place = 1 << 15, // Hidden content, but shown as a box: <iframe>
+};
 
-bool lower_name_of(QStringView name, LowerName *lower)
+struct ElementType
 {
-    *lower = {};
-    if (name.size() >= qsizetype(lower->size()))
-        return false;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t c = name[i].unicode();
-        if (c >= 0x80)
-            return false;
-        (*lower)[std::size_t(i)] = char(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
-    }
-    return true;
-}
+    const char *name;
+    Kind kind;
+    std::uint16_t traits;
+};
 
-Element element_named(const LowerName &name)
+constexpr std::uint16_t block_start = special | closes_p | scoped_end | walk_ends;
+
+// The elements this reader knows, sorted by name; any other is inline.
+constexpr ElementType known_elements[] = {
+    {"a", Kind::Inline, formatting},
+    {"address", Kind::Block, special | closes_p | scoped_end},
+    {"applet", Kind::Inline, special | scope | scoped_end | walk_ends},
+    {"area", Kind::Void, special},
+    {"article", Kind::Block, block_start},
+    {"aside", Kind::Block, block_start},
+    {"b", Kind::Inline, formatting},
+    {"base", Kind::Void, special},
+    {"basefont", Kind::Void, special},
+    {"bgsound", Kind::Void, special},
+    {"big", Kind::Inline, formatting},
+    {"blockquote", Kind::Block, block_start},
+    {"body", Kind::Document, special | walk_ends},
+    {"br", Kind::Break, special},
+    {"button", Kind::Inline, special | button | scoped_end | walk_ends},
+    {"caption", Kind::Caption, special | scope | walk_ends},
+    {"center", Kind::Block, block_start},
+    {"code", Kind::Inline, formatting},
+    {"col", Kind::Column, special},
+    {"colgroup", Kind::Column, special},
+    {"dd", Kind::Block, special | closes_p | definition},
+    {"details", Kind::Block, block_start},
+    {"dialog", Kind::Block, closes_p | scoped_end},
+    {"dir", Kind::Block, block_start},
+    {"div", Kind::Block, special | closes_p | scoped_end},
+    {"dl", Kind::Block, block_start},
+    {"dt", Kind::Block, special | closes_p | definition},
+    {"em", Kind::Inline, formatting},
+    {"embed", Kind::Replaced, special},
+    {"fieldset", Kind::Block, block_start},
+    {"figcaption", Kind::Block, block_start},
+    {"figure", Kind::Block, block_start},
+    {"font", Kind::Inline, formatting},
+    {"footer", Kind::Block, block_start},
+    {"form", Kind::Block, block_start},
+    {"frame", Kind::Void, special},
+    {"frameset", Kind::Document, special | walk_ends},
+    {"h1", Kind::Block, block_start | heading},
+    {"h2", Kind::Block, block_start | heading},
+    {"h3", Kind::Block, block_start | heading},
+    {"h4", Kind::Block, block_start | heading},
+    {"h5", Kind::Block, block_start | heading},
+    {"h6", Kind::Block, block_start | heading},
+    {"head", Kind::Document, special | walk_ends},
+    {"header", Kind::Block, block_start},
+    {"hgroup", Kind::Block, block_start},
+    {"hr", Kind::Rule, special | closes_p},
+    {"html", Kind::Document, special | scope | table_scope | walk_ends},
+    {"i", Kind::Inline, formatting},
+    {"iframe", Kind::Hidden, special | holds_place},
+    {"image", Kind::Replaced, special}, // the parser reads it as <img>
+    {"img", Kind::Replaced, special},
+    {"input", Kind::Replaced, special},
+    {"keygen", Kind::Void, special},
+    {"legend", Kind::Block, 0},
+    {"li", Kind::Block, special | closes_p | list_item},
+    {"link", Kind::Void, special},
+    {"listing", Kind::Preformatted, block_start},
+    {"main", Kind::Block, block_start},
+    {"marquee", Kind::Inline, special | scope | scoped_end | walk_ends},
+    {"menu", Kind::Block, block_start},
+    {"meta", Kind::Void, special},
+    {"nav", Kind::Block, block_start},
+    {"nobr", Kind::Inline, formatting},
+    {"noembed", Kind::Hidden, special},
+    {"noframes", Kind::Hidden, special},
+    {"noscript", Kind::Hidden, special}, // as browsers that run scripts show it
+    {"object", Kind::Inline, special | scope | scoped_end | walk_ends},
+    {"ol", Kind::Block, block_start | list},
+    {"optgroup", Kind::Block, option},
+    {"option", Kind::Block, option},
+    {"p", Kind::Block, special | closes_p | paragraph},
+    {"param", Kind::Void, special},
+    {"plaintext", Kind::PlainText, block_start},
+    {"pre", Kind::Preformatted, block_start},
+    {"s", Kind::Inline, formatting},
+    {"script", Kind::Hidden, special},
+    {"search", Kind::Block, block_start},
+    {"section", Kind::Block, block_start},
+    {"select", Kind::Inline, special | walk_ends},
+    {"small", Kind::Inline, formatting},
+    {"source", Kind::Void, special},
+    {"span", Kind::Inline, span},
+    {"strike", Kind::Inline, formatting},
+    {"strong", Kind::Inline, formatting},
+    {"style", Kind::Hidden, special},
+    {"summary", Kind::Block, block_start},
+    {"table", Kind::Table, special | scope | table_scope | walk_ends | closes_p},
+    {"tbody", Kind::TableSection, special | walk_ends},
+    {"td", Kind::Cell, special | scope | walk_ends},
+    {"template", Kind::Hidden, special},
+    {"textarea", Kind::EscapableRawText, special | walk_ends},
+    {"tfoot", Kind::TableSection, special | walk_ends},
+    {"th", Kind::Cell, special | scope | walk_ends},
+    {"thead", Kind::TableSection, special | walk_ends},
+    {"title", Kind::Hidden, special},
+    {"tr", Kind::Row, special | walk_ends},
+    {"track", Kind::Void, special},
+    {"tt", Kind::Inline, formatting},
+    {"u", Kind::Inline, formatting},
+    {"ul", Kind::Block, block_start | list},
+    {"wbr", Kind::Void, special},
+    {"xmp", Kind::RawText, block_start},
+};
+constexpr int known_count = int(std::size(known_elements));
+constexpr ElementType unknown_element = {"", Kind::Inline, 0};
+
+// The index of a known element, by its name in ASCII lower case; -1 for any other.
+int known_element(QLatin1String lower)
 {
-    struct Entry
-    {
-        const char *name;
-        Element element;
-    };
-    static constexpr Entry elements[] = {
-        // sorted by name
-        {"address", Element::Block},    {"area", Element::Void},
-        {"article", Element::Block},    {"aside", Element::Block},
-        {"base", Element::Void},        {"blockquote", Element::Block},
-        {"body", Element::Block},       {"br", Element::Break},
-        {"caption", Element::Block},    {"center", Element::Block},
-        {"col", Element::Void},         {"dd", Element::Block},
-        {"details", Element::Block},    {"dialog", Element::Block},
-        {"dir", Element::Block},        {"div", Element::Block},
-        {"dl", Element::Block},         {"dt", Element::Block},
-        {"embed", Element::Void},       {"fieldset", Element::Block},
-        {"figcaption", Element::Block}, {"figure", Element::Block},
-        {"footer", Element::Block},     {"form", Element::Block},
-        {"frameset", Element::Block},   {"h1", Element::Block},
-        {"h2", Element::Block},         {"h3", Element::Block},
-        {"h4", Element::Block},         {"h5", Element::Block},
-        {"h6", Element::Block},         {"header", Element::Block},
-        {"hgroup", Element::Block},     {"hr", Element::Block},
-        {"html", Element::Block},       {"iframe", Element::Hidden},
-        {"img", Element::Void},         {"input", Element::Void},
-        {"legend", Element::Block},     {"li", Element::Block},
-        {"link", Element::Void},        {"listing", Element::Preformatted},
-        {"main", Element::Block},       {"menu", Element::Block},
-        {"meta", Element::Void},        {"nav", Element::Block},
-        {"noembed", Element::Hidden},   {"noframes", Element::Hidden},
-        {"ol", Element::Block},         {"optgroup", Element::Block},
-        {"option", Element::Block},     {"p", Element::Block},
-        {"param", Element::Void},       {"plaintext", Element::PlainText},
-        {"pre", Element::Preformatted}, {"script", Element::Hidden},
-        {"section", Element::Block},    {"source", Element::Void},
-        {"span", Element::Span},        {"style", Element::Hidden},
-        {"summary", Element::Block},    {"table", Element::Block},
-        {"tbody", Element::Block},      {"td", Element::Block},
-        {"template", Element::Hidden},  {"textarea", Element::EscapableRawText},
-        {"tfoot", Element::Block},      {"th", Element::Block},
-        {"thead", Element::Block},      {"title", Element::Hidden},
-        {"tr", Element::Block},         {"track", Element::Void},
-        {"ul", Element::Block},         {"wbr", Element::Void},
-        {"xmp", Element::RawText},
-    };
-    const char *lower = name.data();
-    const auto *found = std::lower_bound(
-        std::begin(elements), std::end(elements), lower,
-        [](const Entry &entry, const char *wanted) { return std::strcmp(entry.name, wanted) < 0; });
-    return found != std::end(elements) && std::strcmp(found->name, lower) == 0 ? found->element
-                                                                               : Element::Other;
+    const auto *begin = std::begin(known_elements);
+    const auto *end = std::end(known_elements);
+    const auto *found
+        = std::lower_bound(begin, end, lower, [](const ElementType &e, QLatin1String n) {
+              return QLatin1String(e.name) < n;
+          });
+    return found != end && QLatin1String(found->name) == lower ? int(found - begin) : -1;
 }
 
 // What an element's style says of its white space.
-enum class WhiteSpace {
-    Unsaid,
+enum class WhiteSpace : std::uint8_t {
     Collapsed, // normal, nowrap
     LinesKept, // pre-line: spaces collapse, line ends stay
     Kept, // pre, pre-wrap, break-spaces: as <pre>
 };
 
-WhiteSpace white_space_of(QStringView style)
+// What its style or name says of its box.
+enum class Display : std::uint8_t {
+    Unsaid,
+    Inline,
+    InlineBlock, // inline-block, inline-flex...: a box in the line
+    Block, // block, flex, list-item, table...
+    Contents, // no box of its own: its content as if in its parent
+    None, // nothing shown
+};
+
+struct Style
 {
-    WhiteSpace said = WhiteSpace::Unsaid;
-    for (QStringView declaration : style.tokenize(u';')) { // the last one counts
+    QStringView text; // the attribute as written
+    std::optional<WhiteSpace> white_space;
+    Display display = Display::Unsaid;
+    std::optional<bool> visible;
+    bool list_marker = false;
+};
+
+// The inline style's declarations that decide what is shown, the last of
+// each counting, as in CSS.
+Style style_of(QStringView style)
+{
+    Style said;
+    said.text = style;
+    for (QStringView declaration : style.tokenize(u';')) {
         const qsizetype colon = declaration.indexOf(u':');
-        if (colon < 0
-            || declaration.first(colon).trimmed().compare(u"white-space", Qt::CaseInsensitive) != 0)
+        if (colon < 0)
             continue;
+        const QStringView property = declaration.first(colon).trimmed();
         QStringView value = declaration.sliced(colon + 1).trimmed();
         if (value.endsWith(u"!important", Qt::CaseInsensitive))
             value = value.chopped(10).trimmed();
-        const auto is = [value](QStringView keyword) {
-            return value.compare(keyword, Qt::CaseInsensitive) == 0;
+        const auto is = [](QStringView text, QStringView keyword) {
+            return text.compare(keyword, Qt::CaseInsensitive) == 0;
         };
-        if (is(u"pre") || is(u"pre-wrap") || is(u"break-spaces"))
-            said = WhiteSpace::Kept;
-        else if (is(u"pre-line"))
-            said = WhiteSpace::LinesKept;
-        else if (is(u"normal") || is(u"nowrap"))
-            said = WhiteSpace::Collapsed;
+        if (is(property, u"white-space")) {
+            if (is(value, u"pre") || is(value, u"pre-wrap") || is(value, u"break-spaces"))
+                said.white_space = WhiteSpace::Kept;
+            else if (is(value, u"pre-line"))
+                said.white_space = WhiteSpace::LinesKept;
+            else if (is(value, u"normal") || is(value, u"nowrap"))
+                said.white_space = WhiteSpace::Collapsed;
+        } else if (is(property, u"display")) {
+            if (is(value, u"none"))
+                said.display = Display::None;
+            else if (is(value, u"contents"))
+                said.display = Display::Contents;
+            else if (is(value, u"inline") || is(value, u"initial") || is(value, u"unset"))
+                said.display = Display::Inline;
+            else if (is(value, u"inline-block") || is(value, u"inline-flex")
+                     || is(value, u"inline-grid") || is(value, u"inline-table"))
+                said.display = Display::InlineBlock;
+            else if (is(value, u"table-column") || is(value, u"table-column-group"))
+                said.display = Display::None; // columns show no content
+            else if (is(value, u"block") || is(value, u"flex") || is(value, u"grid")
+                     || is(value, u"flow-root") || is(value, u"list-item") || is(value, u"table")
+                     || is(value, u"table-row") || is(value, u"table-cell")
+                     || is(value, u"table-caption") || is(value, u"table-row-group")
+                     || is(value, u"table-header-group") || is(value, u"table-footer-group"))
+                said.display = Display::Block;
+        } else if (is(property, u"visibility")) {
+            if (is(value, u"visible"))
+                said.visible = true;
+            else if (is(value, u"hidden") || is(value, u"collapse"))
+                said.visible = false;
+        } else if (is(property, u"mso-list") && is(value, u"ignore")) {
+            // Word marks the bullet or number it writes before a list item,
+            // and the spaces after it, so: text for readers that have no lists.
+            said.list_marker = true;
+        }
     }
     return said;
-}
-
-// Word marks the bullet or number it writes before a list item, and the
-// spaces after it, with this style: text for readers that have no lists.
-bool is_list_marker_style(QStringView style)
-{
-    QString compact;
-    for (QChar c : style) {
-        if (!is_html_space(c))
-            compact += c.toLower();
-    }
-    return compact.contains(u"mso-list:ignore");
 }
 
 // Word's condition around those markers, as <![if !supportLists]> or as the
@@ -254,8 +382,31 @@ bool is_list_marker_condition(QStringView content)
     return content.trimmed().compare(QLatin1String("[if !supportLists]"), Qt::CaseInsensitive) == 0;
 }
 
-// One pass over the HTML, character by character, with a handful of
-// counters in place of an element tree.
+// Whether a document type leaves the page in quirks mode, where a <table>
+// does not close an open <p>: none at all, or one of HTML 4's and older
+// that browsers read so. Simplified to the types mail is written with.
+bool is_quirks_doctype(QStringView doctype)
+{
+    const auto has = [doctype](QLatin1String text) {
+        return doctype.contains(text, Qt::CaseInsensitive);
+    };
+    if (!has(QLatin1String("public")))
+        return false;
+    if (has(QLatin1String("xhtml")))
+        return false;
+    const qsizetype quotes = doctype.count(u'"') + doctype.count(u'\'');
+    const bool system_identifier = quotes >= 4;
+    if (has(QLatin1String("html 4.01")))
+        return !system_identifier
+            && (has(QLatin1String("transitional")) || has(QLatin1String("frameset")));
+    return true; // HTML 4.0, 3.2, 2.0 and the rest of their kind
+}
+
+// One pass over the HTML, with a stack of the open elements as the HTML
+// parser keeps it, and for each kind of element the places of those open,
+// so that no tag costs more than a few steps however deep the nesting.
+// Text goes to flows of output: a table's content is a flow of its own, so
+// that text the parser moves before a table can be written there later.
 class Reader
 {
 public:
@@ -264,13 +415,20 @@ public:
         , comment_end_bang(html, QLatin1String("--!>"))
         , list_marker_end(html, QLatin1String("<![endif]>"))
         , hidden_list_marker_end(html, QLatin1String("<!--[endif]-->"))
-    { }
+    {
+        by_name.resize(known_count);
+        nodes.push_back({});
+        flows.push_back(0);
+        push(open_entry(known_element(QLatin1String("html")), {}, false));
+        push(open_entry(known_element(QLatin1String("body")), {}, false));
+    }
 
     QString read()
     {
         while (at < in.size() && !done) {
             const QChar c = in[at];
             if (c == u'<') {
+                flush_table_text();
                 read_markup();
             } else if (c == u'&') {
                 read_reference();
@@ -286,10 +444,946 @@ public:
                 }
             }
         }
-        return out;
+        flush_table_text();
+        return joined();
     }
 
 private:
+    // An open element, with what it passes to its content.
+    struct Open
+    {
+        int type = 0; // an index into known_elements, or of an unknown name
+        Kind kind = Kind::Inline;
+        std::uint16_t traits = 0;
+        int flow = 0; // where its content is written
+        WhiteSpace white_space = WhiteSpace::Collapsed;
+        bool shown = true; // rendered at all: no display:none on it or above
+        bool visible = true; // its visibility
+        bool in_list_marker = false;
+        Display display = Display::Unsaid; // its own box
+        int outer_flow = -1; // a table's: the flow it stands in
+        int after = -1; // a table's: the node that follows it
+        Style style; // its own, to open it again
+        bool formatting = false; // listed among the active formatting elements
+    };
+
+    // An entry of the parser's list of active formatting elements: b, i,
+    // font... that the parser opens again where they were closed by
+    // another element's end, and a marker at each cell.
+    struct Formatting
+    {
+        int type = -1; // -1: a marker
+        Style style;
+        QStringView attributes; // its style attribute, to tell alike ones apart
+        int place = -1; // on the stack, or -1 once closed
+    };
+
+    // A piece of the output. Nodes are linked in the order they are read
+    // out; each keeps the state of its line.
+    struct Node
+    {
+        QString text;
+        int next = -1;
+        int epoch = 0;
+        bool starts_line = false; // what it holds goes on a line of its own
+        bool line_empty = true; // nothing written on the line yet
+        bool block_pending = false; // a block boundary since the last text
+        bool line_start = true; // spaces here are at the start of a line
+        bool space_pending = false;
+        bool space_visible = false;
+    };
+
+    const ElementType &type_of(int type) const
+    {
+        return type < known_count ? known_elements[type] : unknown_element;
+    }
+
+    int type_named(QStringView name)
+    {
+        lower.clear();
+        for (QChar c : name)
+            lower += (c >= u'A' && c <= u'Z') ? QChar(c.unicode() + (u'a' - u'A')) : c;
+        bool ascii = lower.size() < 16;
+        for (QChar c : lower)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii) {
+            char buffer[16];
+            for (qsizetype i = 0; i < lower.size(); ++i)
+                buffer[i] = char(lower[i].unicode());
+            const int known = known_element(QLatin1String(buffer, lower.size()));
+            if (known >= 0)
+                return known;
+        }
+        const auto found = unknown_names.constFind(lower);
+        if (found != unknown_names.cend())
+            return *found;
+        const int type = int(by_name.size());
+        unknown_names.insert(lower, type);
+        by_name.emplace_back();
+        return type;
+    }
+
+    // ---- The output
+
+    Node &node_of_flow(int flow)
+    {
+        Node &node = nodes[std::size_t(flows[std::size_t(flow)])];
+        if (node.epoch != epoch) { // written before the fragment began
+            const int next = node.next;
+            const bool starts_line = node.starts_line;
+            node = Node();
+            node.next = next;
+            node.starts_line = starts_line;
+            node.epoch = epoch;
+        }
+        return node;
+    }
+
+    int insert_node_after(int node)
+    {
+        Node fresh;
+        fresh.next = nodes[std::size_t(node)].next;
+        fresh.starts_line = true;
+        fresh.epoch = epoch;
+        nodes.push_back(fresh);
+        const int index = int(nodes.size() - 1);
+        nodes[std::size_t(node)].next = index;
+        return index;
+    }
+
+    QString joined() const
+    {
+        QString out;
+        out.reserve(in.size());
+        for (int i = 0; i >= 0; i = nodes[std::size_t(i)].next) {
+            const Node &node = nodes[std::size_t(i)];
+            if (node.epoch != epoch || node.text.isEmpty())
+                continue;
+            if (node.starts_line && !out.isEmpty() && !out.endsWith(u'\n'))
+                out += u'\n';
+            out += node.text;
+        }
+        return out;
+    }
+
+    static void end_pending_block(Node &node)
+    {
+        if (node.block_pending && !node.line_empty) {
+            node.text += u'\n';
+            node.line_empty = true;
+        }
+        node.block_pending = false;
+    }
+
+    // The space before something that holds its place is kept, as a browser
+    // keeps it, shown if it was.
+    static void keep_pending_space(Node &node)
+    {
+        if (node.space_pending && node.space_visible) {
+            end_pending_block(node);
+            node.text += u' ';
+            node.line_empty = false;
+        }
+        node.space_pending = false;
+    }
+
+    // An image, a frame: no text, but a box in the line.
+    static void hold_place(Node &node)
+    {
+        keep_pending_space(node);
+        node.line_start = false;
+    }
+
+    // A character that is not white space, or white space that is kept.
+    static void put(Node &node, char16_t c, bool visible)
+    {
+        if (visible) {
+            end_pending_block(node);
+            if (node.space_pending && node.space_visible)
+                node.text += u' ';
+            node.space_pending = false;
+            node.text += QChar(c);
+            node.line_empty = false;
+        } else {
+            keep_pending_space(node); // hidden text still takes its place
+        }
+        node.line_start = false;
+    }
+
+    static void collapsible_space(Node &node, bool visible)
+    {
+        if (node.line_start || node.space_pending)
+            return;
+        node.space_pending = true;
+        node.space_visible = visible;
+    }
+
+    // A block starts or ends: what follows goes on a line of its own, but a
+    // line that holds nothing yet is not ended, so blocks in blocks give no
+    // empty lines. A hidden block ends no line, but its spaces still fold.
+    static void block_boundary(Node &node, bool visible)
+    {
+        if (visible) {
+            node.block_pending = true;
+            if (node.text.isEmpty() && node.line_empty)
+                node.starts_line = true; // ends the line of the nodes before it
+        }
+        node.space_pending = false;
+        node.line_start = true;
+    }
+
+    static void line_break(Node &node, bool visible)
+    {
+        if (visible) {
+            end_pending_block(node);
+            node.text += u'\n';
+            node.line_empty = true;
+        }
+        node.space_pending = false;
+        node.line_start = true;
+    }
+
+    // ---- The open elements
+
+    Open open_entry(int type, const Style &style, bool foster)
+    {
+        const ElementType &element = type_of(type);
+        Open e;
+        e.type = type;
+        e.kind = element.kind;
+        e.traits = element.traits;
+        if (!stack.empty()) {
+            const Open &parent = stack[std::size_t(foster ? foster_parent() : top())];
+            e.flow = parent.flow;
+            e.white_space = parent.white_space;
+            e.shown = parent.shown;
+            e.visible = parent.visible;
+            e.in_list_marker = parent.in_list_marker;
+        }
+        e.style = style;
+        Display display = default_display(element.kind);
+        if (style.display != Display::Unsaid)
+            display = style.display;
+        e.display = display;
+        if (display == Display::None)
+            e.shown = false;
+        if (style.visible)
+            e.visible = *style.visible;
+        if (display == Display::Block)
+            e.in_list_marker = false; // a marker never reaches past its paragraph
+        if ((element.traits & span) && style.list_marker)
+            e.in_list_marker = true;
+        if (element.kind == Kind::Preformatted || element.kind == Kind::RawText
+            || element.kind == Kind::EscapableRawText || element.kind == Kind::PlainText)
+            e.white_space = WhiteSpace::Kept;
+        if (element.kind == Kind::Table && quirks)
+            e.white_space = WhiteSpace::Collapsed; // quirks mode's tables take none from outside
+        if (style.white_space)
+            e.white_space = *style.white_space;
+        return e;
+    }
+
+    static Display default_display(Kind kind)
+    {
+        switch (kind) {
+        case Kind::Inline:
+        case Kind::Replaced:
+        case Kind::Break:
+        case Kind::Void:
+        case Kind::Hidden:
+        case Kind::Column:
+            return Display::Inline;
+        case Kind::Document:
+            return Display::Contents;
+        default:
+            return Display::Block;
+        }
+    }
+
+    bool renders(const Open &e) const { return e.shown && !e.in_list_marker; }
+
+    int top() const { return int(stack.size()) - 1; }
+
+    static int top_of(const std::vector<int> &places)
+    {
+        return places.empty() ? -1 : places.back();
+    }
+
+    // Text and elements met directly in a table, outside its cells, are put
+    // before the table, into the element the table stands in.
+    bool in_table_text() const
+    {
+        const Kind kind = stack.back().kind;
+        return kind == Kind::Table || kind == Kind::TableSection || kind == Kind::Row;
+    }
+
+    int foster_parent() const { return in_table_text() ? top_of(tables) - 1 : top(); }
+
+    void push(const Open &e)
+    {
+        const int place = int(stack.size());
+        by_name[std::size_t(e.type)].push_back(place);
+        const std::uint16_t t = e.traits;
+        if (t & special)
+            specials.push_back(place);
+        if (t & scope)
+            scopes.push_back(place);
+        if (t & table_scope)
+            table_scopes.push_back(place);
+        if (t & walk_ends)
+            walk_barriers.push_back(place);
+        if (t & heading)
+            headings.push_back(place);
+        if (t & list_item)
+            list_items.push_back(place);
+        if (t & definition)
+            definitions.push_back(place);
+        if (t & list)
+            lists.push_back(place);
+        if (t & button)
+            buttons.push_back(place);
+        if (e.kind == Kind::Table)
+            tables.push_back(place);
+        if (e.kind >= Kind::Table && e.kind <= Kind::Caption)
+            structure.push_back(place);
+        stack.push_back(e);
+    }
+
+    void pop()
+    {
+        const Open e = stack.back();
+        unlist_top();
+        ended(e);
+    }
+
+    // Takes the top element off the stack and out of every list of places.
+    void unlist_top()
+    {
+        const Open &e = stack.back();
+        const int place = top();
+        if (e.formatting) {
+            for (auto f = formatting_list.rbegin(); f != formatting_list.rend() && f->type >= 0;
+                 ++f) {
+                if (f->place == place) {
+                    f->place = -1;
+                    break;
+                }
+            }
+        }
+        if (e.kind == Kind::Cell || e.kind == Kind::Caption
+            || ((e.traits & scope) && e.kind == Kind::Inline)) {
+            // A cell's formatting ends with it.
+            while (!formatting_list.empty()) {
+                const bool marker = formatting_list.back().type < 0;
+                formatting_list.pop_back();
+                if (marker)
+                    break;
+            }
+        }
+        by_name[std::size_t(e.type)].pop_back();
+        const std::uint16_t t = e.traits;
+        if (t & special)
+            specials.pop_back();
+        if (t & scope)
+            scopes.pop_back();
+        if (t & table_scope)
+            table_scopes.pop_back();
+        if (t & walk_ends)
+            walk_barriers.pop_back();
+        if (t & heading)
+            headings.pop_back();
+        if (t & list_item)
+            list_items.pop_back();
+        if (t & definition)
+            definitions.pop_back();
+        if (t & list)
+            lists.pop_back();
+        if (t & button)
+            buttons.pop_back();
+        if (e.kind == Kind::Table)
+            tables.pop_back();
+        if (e.kind >= Kind::Table && e.kind <= Kind::Caption)
+            structure.pop_back();
+        stack.pop_back();
+    }
+
+    void pop_to(int place)
+    {
+        while (top() >= place)
+            pop();
+    }
+
+    // What an element's box does to the line as it starts.
+    void opened(Open &e)
+    {
+        if (e.kind == Kind::Table) {
+            e.outer_flow = e.flow;
+            const int outer_node = flows[std::size_t(e.flow)];
+            node_of_flow(e.flow); // brought up to date, so that what follows links to it
+            const int content = insert_node_after(outer_node);
+            e.after = insert_node_after(content);
+            nodes[std::size_t(content)].starts_line = renders(e) && e.visible;
+            flows.push_back(content);
+            e.flow = int(flows.size() - 1);
+            return;
+        }
+        if (!renders(e))
+            return;
+        Node &node = node_of_flow(e.flow);
+        if (e.display == Display::Block)
+            block_boundary(node, e.visible);
+        else if (e.display == Display::InlineBlock) {
+            keep_pending_space(node);
+            node.line_start = true;
+        }
+    }
+
+    void ended(const Open &e)
+    {
+        if (e.kind == Kind::Table) {
+            if (!renders(e) || !e.visible) {
+                // No line of its own: what follows goes on as before it.
+                Node &before = node_of_flow(e.outer_flow);
+                Node &after = nodes[std::size_t(e.after)];
+                const int next = after.next;
+                after = before;
+                after.text.clear();
+                after.next = next;
+                after.starts_line = before.starts_line && before.text.isEmpty();
+                if (renders(e))
+                    block_boundary(after, false);
+            }
+            flows[std::size_t(e.outer_flow)] = e.after;
+            return;
+        }
+        if (!renders(e))
+            return;
+        Node &node = node_of_flow(e.flow);
+        if (e.display == Display::Block)
+            block_boundary(node, e.visible);
+        else if (e.display == Display::InlineBlock) {
+            node.space_pending = false;
+            node.line_start = false;
+        }
+    }
+
+    void insert(const Open &e)
+    {
+        push(e);
+        opened(stack.back());
+        if (e.kind == Kind::Cell || e.kind == Kind::Caption
+            || ((e.traits & scope) && e.kind == Kind::Inline))
+            formatting_list.push_back({}); // a marker
+    }
+
+    // ---- Formatting elements, as the parser keeps them
+
+    // The first entry after the last marker.
+    std::size_t formatting_since_marker() const
+    {
+        std::size_t first = formatting_list.size();
+        while (first > 0 && formatting_list[first - 1].type >= 0)
+            --first;
+        return first;
+    }
+
+    void insert_formatting(int type, const Style &style, QStringView attributes)
+    {
+        // At most three alike since the last marker, as in browsers; and, so
+        // that opening them again costs a bounded number of steps, at most
+        // a few dozen in all.
+        const std::size_t first = formatting_since_marker();
+        int alike = 0;
+        std::size_t earliest = formatting_list.size();
+        for (std::size_t i = first; i < formatting_list.size(); ++i) {
+            const Formatting &f = formatting_list[i];
+            if (f.type == type && f.attributes == attributes) {
+                if (alike++ == 0)
+                    earliest = i;
+            }
+        }
+        if (alike >= 3)
+            formatting_list.erase(formatting_list.begin() + std::ptrdiff_t(earliest));
+        else if (formatting_list.size() - first >= most_formatting)
+            formatting_list.erase(formatting_list.begin() + std::ptrdiff_t(first));
+        Open e = open_entry(type, style, in_table_text());
+        e.formatting = true;
+        insert(e);
+        formatting_list.push_back({type, style, attributes, top()});
+    }
+
+    // Opens again, inside what is open now, the formatting elements that an
+    // end tag closed while they were still active.
+    void reopen_formatting()
+    {
+        if (formatting_list.empty() || formatting_list.back().type < 0
+            || formatting_list.back().place >= 0)
+            return;
+        std::size_t i = formatting_list.size() - 1;
+        while (i > 0 && formatting_list[i - 1].type >= 0 && formatting_list[i - 1].place < 0)
+            --i;
+        for (; i < formatting_list.size(); ++i) {
+            Formatting &f = formatting_list[i];
+            Open e = open_entry(f.type, f.style, in_table_text());
+            e.formatting = true;
+            insert(e);
+            f.place = top();
+        }
+    }
+
+    // The end tag of a formatting element, after the parser's adoption
+    // agency: where other blocks were opened inside it, they stay open
+    // and it alone ends; what was open inside it that is neither goes.
+    void close_formatting(int type)
+    {
+        if (stack.back().type == type && !stack.back().formatting) {
+            pop();
+            return;
+        }
+        std::size_t f = formatting_list.size();
+        for (std::size_t i = formatting_list.size(); i > formatting_since_marker(); --i) {
+            if (formatting_list[i - 1].type == type) {
+                f = i - 1;
+                break;
+            }
+        }
+        if (f == formatting_list.size()) {
+            close_any_other(type);
+            return;
+        }
+        const int place = formatting_list[f].place;
+        if (place < 0) {
+            formatting_list.erase(formatting_list.begin() + std::ptrdiff_t(f));
+            return;
+        }
+        if (place < top_of(scopes))
+            return;
+        const auto furthest = std::upper_bound(specials.begin(), specials.end(), place);
+        if (furthest == specials.end()) {
+            pop_to(place);
+            formatting_list.erase(formatting_list.begin() + std::ptrdiff_t(f));
+            return;
+        }
+        // The blocks above it, and the formatting elements among them, are
+        // opened again in place, taking nothing from it.
+        const int last_special = specials.back();
+        std::vector<Open> kept;
+        for (int i = place + 1; i <= last_special; ++i) {
+            const Open &e = stack[std::size_t(i)];
+            if ((e.traits & special) || e.formatting)
+                kept.push_back(e);
+        }
+        formatting_list.erase(formatting_list.begin() + std::ptrdiff_t(f));
+        while (top() >= place)
+            unlist_top();
+        for (const Open &old : kept) {
+            Open e = open_entry(old.type, old.style, in_table_text());
+            e.formatting = old.formatting;
+            push(e);
+            if (e.formatting) {
+                for (auto g = formatting_list.rbegin(); g != formatting_list.rend() && g->type >= 0;
+                     ++g) {
+                    if (g->type == e.type && g->place < 0) {
+                        g->place = top();
+                        break;
+                    }
+                }
+            }
+        }
+    }
+
+    bool a_is_active() const
+    {
+        for (std::size_t i = formatting_list.size(); i > formatting_since_marker(); --i) {
+            if (formatting_list[i - 1].type == a_type)
+                return true;
+        }
+        return false;
+    }
+
+    void close_any_other(int type)
+    {
+        const int open = top_of(by_name[std::size_t(type)]);
+        if (open >= 2 && open >= top_of(specials))
+            pop_to(open);
+    }
+
+    // Whether the topmost open element of a type stands above every
+    // element in a set of places: in scope, in the parser's words.
+    int in_scope(int type, std::initializer_list<const std::vector<int> *> bounds) const
+    {
+        const int place = top_of(by_name[std::size_t(type)]);
+        for (const std::vector<int> *bound : bounds) {
+            if (place < top_of(*bound))
+                return -1;
+        }
+        return place;
+    }
+
+    int in_default_scope(int type) const { return in_scope(type, {&scopes}); }
+    int in_table_scope(int type) const { return in_scope(type, {&table_scopes}); }
+
+    void close_p_in_button_scope()
+    {
+        const int p = in_scope(p_type, {&scopes, &buttons});
+        if (p >= 0)
+            pop_to(p);
+    }
+
+    // ---- Tags, as the parser builds the tree from them
+
+    enum class Mode { Body, Table, Cell, Caption };
+
+    Mode mode() const
+    {
+        if (structure.empty())
+            return Mode::Body;
+        switch (stack[std::size_t(structure.back())].kind) {
+        case Kind::Cell:
+            return Mode::Cell;
+        case Kind::Caption:
+            return Mode::Caption;
+        default:
+            return Mode::Table;
+        }
+    }
+
+    // Pops what is open inside the innermost table, or its section or row.
+    void clear_to(Kind kind)
+    {
+        while (stack.back().kind != kind && stack.back().kind != Kind::Table
+               && stack.back().kind != Kind::Document)
+            pop();
+    }
+
+    void start_tag(int type, const Style &style)
+    {
+        for (;;) {
+            const Kind kind = type_of(type).kind;
+            const bool structural = kind >= Kind::TableSection && kind <= Kind::Column;
+            switch (mode()) {
+            case Mode::Table:
+                if (kind == Kind::Table) {
+                    pop_to(top_of(tables)); // a table in a table ends it
+                    continue;
+                }
+                if (structural) {
+                    table_structure(type, kind, style);
+                    return;
+                }
+                break;
+            case Mode::Cell:
+            case Mode::Caption:
+                if (structural) { // a new cell or row ends this one
+                    pop_to(structure.back());
+                    continue;
+                }
+                break;
+            case Mode::Body:
+                break;
+            }
+            body_start(type, kind, style);
+            return;
+        }
+    }
+
+    void table_structure(int type, Kind kind, const Style &style)
+    {
+        if (kind == Kind::Column) {
+            clear_to(Kind::Table);
+            in_column_group = true; // whose white space is dropped
+            return;
+        }
+        if (kind == Kind::Caption || kind == Kind::TableSection) {
+            clear_to(Kind::Table);
+            insert(open_entry(type, style, false));
+            return;
+        }
+        if (stack[std::size_t(structure.back())].kind == Kind::Row && kind == Kind::Row)
+            pop_to(structure.back());
+        if (stack[std::size_t(structure.back())].kind == Kind::Table) {
+            clear_to(Kind::Table);
+            insert(open_entry(tbody_type, {}, false));
+        }
+        if (stack[std::size_t(structure.back())].kind == Kind::TableSection) {
+            clear_to(Kind::TableSection);
+            insert(open_entry(kind == Kind::Row ? type : tr_type,
+                              kind == Kind::Row ? style : Style(), false));
+            if (kind == Kind::Row)
+                return;
+        }
+        clear_to(Kind::Row);
+        insert(open_entry(type, style, false));
+    }
+
+    void body_start(int type, Kind kind, const Style &style)
+    {
+        const std::uint16_t traits = type_of(type).traits;
+        switch (kind) {
+        case Kind::Document:
+        case Kind::TableSection:
+        case Kind::Row:
+        case Kind::Cell:
+        case Kind::Caption:
+        case Kind::Column:
+            return; // outside a table, table tags are dropped
+        case Kind::Void:
+            return;
+        default:
+            break;
+        }
+        if (traits & list_item)
+            close_open(list_items, {&walk_barriers, &definitions});
+        else if (traits & definition)
+            close_open(definitions, {&walk_barriers, &list_items});
+        else if (traits & button) {
+            const int open = in_default_scope(type);
+            if (open >= 0)
+                pop_to(open);
+        } else if (traits & option) {
+            if (type_of(stack.back().type).traits & option)
+                pop();
+        }
+        if ((traits & closes_p) && !(kind == Kind::Table && quirks))
+            close_p_in_button_scope();
+        if ((traits & heading) && (stack.back().traits & heading))
+            pop();
+        if (kind == Kind::Inline || kind == Kind::Replaced || kind == Kind::Break
+            || kind == Kind::RawText) {
+            if (type == a_type && a_is_active())
+                close_formatting(type); // a link in a link ends the first
+            reopen_formatting();
+        }
+        if (traits & formatting) {
+            insert_formatting(type, style, style.text);
+            return;
+        }
+
+        const bool foster = in_table_text();
+        switch (kind) {
+        case Kind::Break:
+        case Kind::Replaced:
+        case Kind::Rule: {
+            const Open e = open_entry(type, style, foster);
+            if (!renders(e))
+                return;
+            Node &node = node_of_flow(e.flow);
+            if (kind == Kind::Break)
+                line_break(node, e.visible);
+            else if (kind == Kind::Replaced)
+                hold_place(node);
+            else
+                block_boundary(node, e.visible);
+            return;
+        }
+        case Kind::Hidden: {
+            at = raw_text_end(QLatin1String(type_of(type).name));
+            if (traits & holds_place) {
+                const Open e = open_entry(type, style, foster);
+                if (renders(e))
+                    hold_place(node_of_flow(e.flow));
+            }
+            return;
+        }
+        default:
+            break;
+        }
+        insert(open_entry(type, style, foster));
+        switch (kind) {
+        case Kind::Preformatted:
+            newline_after_pre = true;
+            break;
+        case Kind::RawText:
+        case Kind::EscapableRawText:
+            read_raw_text_until(raw_text_end(QLatin1String(type_of(type).name)),
+                                kind == Kind::EscapableRawText);
+            break;
+        case Kind::PlainText:
+            read_raw_text_until(in.size(), false);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // <li> closes an open <li>, <dd> an open <dd> or <dt>, unless another
+    // block stands between them.
+    void close_open(const std::vector<int> &open,
+                    std::initializer_list<const std::vector<int> *> bounds)
+    {
+        const int place = top_of(open);
+        for (const std::vector<int> *bound : bounds) {
+            if (place < top_of(*bound))
+                return;
+        }
+        if (place >= 0)
+            pop_to(place);
+    }
+
+    void end_tag(int type)
+    {
+        for (;;) {
+            const Kind kind = type_of(type).kind;
+            switch (mode()) {
+            case Mode::Table:
+                if (kind == Kind::Table || kind == Kind::TableSection || kind == Kind::Row) {
+                    const int open = in_table_scope(type);
+                    if (open >= 0)
+                        pop_to(open);
+                    return;
+                }
+                if (kind == Kind::Document || kind == Kind::Cell || kind == Kind::Caption
+                    || kind == Kind::Column)
+                    return;
+                break;
+            case Mode::Cell:
+                if (kind == Kind::Cell) {
+                    const int open = in_table_scope(type);
+                    if (open >= 0)
+                        pop_to(open);
+                    return;
+                }
+                if (kind == Kind::Table || kind == Kind::TableSection || kind == Kind::Row) {
+                    if (in_table_scope(type) < 0)
+                        return;
+                    pop_to(structure.back()); // ends the cell, then the rest
+                    continue;
+                }
+                if (kind == Kind::Document || kind == Kind::Caption || kind == Kind::Column)
+                    return;
+                break;
+            case Mode::Caption:
+                if (kind == Kind::Caption) {
+                    pop_to(structure.back());
+                    return;
+                }
+                if (kind == Kind::Table) {
+                    pop_to(structure.back());
+                    continue;
+                }
+                if (kind >= Kind::TableSection || kind == Kind::Document)
+                    return;
+                break;
+            case Mode::Body:
+                break;
+            }
+            body_end(type, kind);
+            return;
+        }
+    }
+
+    void body_end(int type, Kind kind)
+    {
+        const std::uint16_t traits = type_of(type).traits;
+        if (kind == Kind::Document)
+            return;
+        if (kind == Kind::Break) { // browsers read </br> as <br>
+            body_start(type, kind, {});
+            return;
+        }
+        int open = -1;
+        if (traits & paragraph) {
+            open = in_scope(type, {&scopes, &buttons});
+            if (open < 0) { // </p> alone is an empty paragraph
+                insert(open_entry(type, {}, in_table_text()));
+                pop();
+                return;
+            }
+        } else if (traits & list_item) {
+            open = in_scope(type, {&scopes, &lists});
+        } else if (traits & definition) {
+            open = in_default_scope(type);
+        } else if (traits & heading) {
+            open = top_of(headings) >= top_of(scopes) ? top_of(headings) : -1;
+        } else if (traits & scoped_end) {
+            open = in_default_scope(type);
+        } else if (traits & formatting) {
+            close_formatting(type);
+            return;
+        } else {
+            // Any other end tag closes the element of its name, unless a
+            // special element stands above it.
+            close_any_other(type);
+            return;
+        }
+        if (open >= 2) // html and body stay open
+            pop_to(open);
+    }
+
+    // ---- Characters
+
+    // A character of the text, as read in the HTML.
+    void text(char16_t c)
+    {
+        if (c == 0)
+            return;
+        if (in_table_text()) {
+            if (in_column_group && is_html_space(QChar(c)))
+                return;
+            in_column_group = false;
+            table_text += QChar(c);
+            return;
+        }
+        reopen_formatting();
+        write_char(c, stack.back());
+    }
+
+    // Text met in a table outside its cells goes before the table, unless
+    // it is white space alone, which the parser leaves in the table.
+    void flush_table_text()
+    {
+        if (table_text.isEmpty())
+            return;
+        const bool blank = std::all_of(table_text.cbegin(), table_text.cend(),
+                                       [](QChar c) { return is_html_space(c); });
+        if (!blank) {
+            reopen_formatting();
+            const Open &parent = stack[std::size_t(foster_parent())];
+            for (QChar c : std::as_const(table_text))
+                write_char(c.unicode(), parent);
+        }
+        table_text.clear();
+    }
+
+    void write_char(char16_t c, const Open &where)
+    {
+        if (!renders(where))
+            return;
+        Node &node = node_of_flow(where.flow);
+        const bool visible = where.visible;
+        if (where.white_space == WhiteSpace::Kept) {
+            const bool first = std::exchange(newline_after_pre, false);
+            if (c == u'\n') {
+                if (!first) // the line end that may follow <pre> is not text
+                    line_break(node, visible);
+                return;
+            }
+            put(node, c == no_break_space ? u' ' : c, visible);
+            return;
+        }
+        if (c == u'\n' && where.white_space == WhiteSpace::LinesKept) {
+            line_break(node, visible);
+            return;
+        }
+        if (is_html_space(QChar(c))) {
+            collapsible_space(node, visible);
+            return;
+        }
+        put(node, c == no_break_space ? u' ' : c, visible);
+    }
+
+    void put_code_point(char32_t c)
+    {
+        if (c > 0xFFFF) {
+            text(QChar::highSurrogate(c));
+            text(QChar::lowSurrogate(c));
+        } else {
+            text(char16_t(c));
+        }
+    }
+
+    // ---- Markup
+
     bool starts_with_at(qsizetype position, QLatin1String what) const
     {
         return in.sliced(position).startsWith(what);
@@ -314,8 +1408,11 @@ private:
         } else if (next == u'!' && starts_with_at(at + 2, QLatin1String("--"))) {
             read_comment(at + 4);
         } else if (next == u'!') {
-            if (is_list_marker_condition(bogus_comment(at + 2)))
+            const QStringView content = bogus_comment(at + 2);
+            if (is_list_marker_condition(content))
                 skip_past(list_marker_end);
+            else if (!seen_tag && content.startsWith(QLatin1String("doctype"), Qt::CaseInsensitive))
+                quirks = is_quirks_doctype(content);
         } else if (next == u'?') {
             bogus_comment(at + 2);
         } else {
@@ -359,10 +1456,7 @@ private:
         if (content == u"StartFragment") {
             // What the copying program marks as the copied part begins here:
             // anything before it is context, not text the user chose.
-            out.clear();
-            at_line_start = true;
-            block_pending = false;
-            space_pending = false;
+            ++epoch;
         } else if (content == u"EndFragment") {
             done = true;
         } else if (is_list_marker_condition(content)) {
@@ -379,38 +1473,40 @@ private:
     }
 
     // At the first letter of a tag's name.
-    void read_tag(bool end_tag)
+    void read_tag(bool end)
     {
         const qsizetype name_start = at;
         while (at < in.size() && !is_html_space(in[at]) && in[at] != u'/' && in[at] != u'>')
             ++at;
         const QStringView name = in.sliced(name_start, at - name_start);
-        LowerName lower;
-        const bool known_length = lower_name_of(name, &lower);
-        const Element element = known_length ? element_named(lower) : Element::Other;
-        QStringView style;
-        if (!read_attributes(end_tag ? nullptr : &style)) {
+        Attributes attributes;
+        if (!read_attributes(end ? nullptr : &attributes)) {
             at = in.size(); // a tag cut off by the end of the input is no tag
             return;
         }
-        if (end_tag) {
-            close(element);
-            // An element that set how white space goes ends here; browsers
-            // also end it with its parent, which this reader does not follow.
-            if (!white_space_scopes.empty() && white_space_scopes.back().name == lower)
-                white_space_scopes.pop_back();
+        seen_tag = true;
+        const int type = type_named(name);
+        if (type != col_type)
+            in_column_group = false;
+        if (end) {
+            end_tag(type);
             return;
         }
-        const WhiteSpace said = white_space_of(style);
-        if (said != WhiteSpace::Unsaid && known_length && element != Element::Void
-            && element != Element::Break && name.compare(u"hr", Qt::CaseInsensitive) != 0)
-            white_space_scopes.push_back({lower, said});
-        open(element, name, style);
+        Style style = style_of(attributes.style);
+        if (attributes.hidden && style.display == Display::Unsaid)
+            style.display = Display::None;
+        start_tag(type, style);
     }
 
+    struct Attributes
+    {
+        QStringView style;
+        bool hidden = false;
+    };
+
     // Up to and past the tag's '>'; false when the input ends first. Only
-    // the style attribute is ever kept, and only when asked for.
-    bool read_attributes(QStringView *style)
+    // the attributes that decide what is shown are kept, and only when asked for.
+    bool read_attributes(Attributes *kept)
     {
         for (;;) {
             while (at < in.size() && (is_html_space(in[at]) || in[at] == u'/'))
@@ -426,6 +1522,8 @@ private:
                    && in[at] != u'=')
                 ++at;
             const QStringView attribute = in.sliced(name_start, at - name_start);
+            if (kept && attribute.compare(QLatin1String("hidden"), Qt::CaseInsensitive) == 0)
+                kept->hidden = true;
             while (at < in.size() && is_html_space(in[at]))
                 ++at;
             if (at >= in.size() || in[at] != u'=')
@@ -450,81 +1548,17 @@ private:
                     ++at;
                 value_end = at;
             }
-            if (style && attribute.compare(QLatin1String("style"), Qt::CaseInsensitive) == 0)
-                *style = in.sliced(value_start, value_end - value_start);
-        }
-    }
-
-    void open(Element element, QStringView name, QStringView style)
-    {
-        switch (element) {
-        case Element::Block:
-            block_boundary();
-            break;
-        case Element::Break:
-            line_break();
-            break;
-        case Element::Preformatted:
-            block_boundary();
-            ++preformatted;
-            newline_after_pre = true;
-            break;
-        case Element::Span:
-            if (ignored_spans > 0)
-                ++ignored_spans;
-            else if (is_list_marker_style(style))
-                ignored_spans = 1;
-            break;
-        case Element::Hidden:
-            at = raw_text_end(name);
-            break;
-        case Element::RawText:
-        case Element::EscapableRawText:
-            block_boundary();
-            read_preformatted_until(raw_text_end(name), element == Element::EscapableRawText);
-            break;
-        case Element::PlainText:
-            block_boundary();
-            read_preformatted_until(in.size(), false);
-            break;
-        case Element::Void:
-        case Element::Other:
-            break;
-        }
-    }
-
-    void close(Element element)
-    {
-        switch (element) {
-        case Element::Block:
-        case Element::RawText:
-        case Element::EscapableRawText:
-            block_boundary();
-            break;
-        case Element::Break:
-            line_break(); // browsers read </br> as <br>
-            break;
-        case Element::Preformatted:
-            if (preformatted > 0)
-                --preformatted;
-            block_boundary();
-            break;
-        case Element::Span:
-            if (ignored_spans > 0)
-                --ignored_spans;
-            break;
-        case Element::Hidden:
-        case Element::PlainText:
-        case Element::Void:
-        case Element::Other:
-            break;
+            // The first of an attribute's repeats counts, as in HTML.
+            if (kept && kept->style.isNull()
+                && attribute.compare(QLatin1String("style"), Qt::CaseInsensitive) == 0)
+                kept->style = in.sliced(value_start, value_end - value_start);
         }
     }
 
     // Where the end tag of an element whose content holds no tags starts:
     // "</name" followed by the end of a tag name. The end of the input when
     // there is none.
-    qsizetype raw_text_end(QStringView name) const
+    qsizetype raw_text_end(QLatin1String name) const
     {
         for (qsizetype from = at;;) {
             const qsizetype found = in.indexOf(u"</", from);
@@ -541,9 +1575,8 @@ private:
 
     // <textarea> is read as <pre> is, with its references; <xmp> and
     // <plaintext> as they stand.
-    void read_preformatted_until(qsizetype end, bool read_references)
+    void read_raw_text_until(qsizetype end, bool read_references)
     {
-        ++preformatted;
         newline_after_pre = read_references;
         while (at < end) {
             if (read_references && in[at] == u'&') {
@@ -555,7 +1588,6 @@ private:
                 ++at;
             text(c == u'\r' ? u'\n' : c.unicode());
         }
-        --preformatted;
         newline_after_pre = false;
     }
 
@@ -595,7 +1627,7 @@ private:
         if (p < in.size() && in[p] == u';') {
             if (const html::NamedCharacter *found = named_character(name)) {
                 at = p + 1;
-                text(found->character);
+                put_characters(*found);
                 return;
             }
         }
@@ -605,109 +1637,45 @@ private:
             const html::NamedCharacter *found = named_character(name.first(length));
             if (found && found->legacy) {
                 at += length;
-                text(found->character);
+                put_characters(*found);
                 return;
             }
         }
         text(u'&');
     }
 
-    void put_code_point(char32_t c)
+    void put_characters(const html::NamedCharacter &found)
     {
-        if (c > 0xFFFF) {
-            text(QChar::highSurrogate(c));
-            text(QChar::lowSurrogate(c));
-        } else {
-            text(char16_t(c));
-        }
-    }
-
-    WhiteSpace white_space() const
-    {
-        if (preformatted > 0)
-            return WhiteSpace::Kept;
-        return white_space_scopes.empty() ? WhiteSpace::Collapsed : white_space_scopes.back().mode;
-    }
-
-    // A character of the text, as read in the HTML.
-    void text(char16_t c)
-    {
-        if (ignored_spans > 0 || c == 0)
-            return;
-        const WhiteSpace white = white_space();
-        if (white == WhiteSpace::Kept) {
-            const bool first = std::exchange(newline_after_pre, false);
-            if (c == u'\n') {
-                if (!first) // the line end that may follow <pre> is not text
-                    line_break();
-                return;
-            }
-            put(c == no_break_space ? u' ' : c);
-            return;
-        }
-        if (c == u'\n' && white == WhiteSpace::LinesKept) {
-            line_break();
-            return;
-        }
-        if (is_html_space(QChar(c))) {
-            space_pending = true;
-            return;
-        }
-        put(c == no_break_space ? u' ' : c);
-    }
-
-    void put(char16_t c)
-    {
-        if (block_pending && !at_line_start) {
-            out += u'\n';
-            at_line_start = true;
-        }
-        block_pending = false;
-        if (space_pending && !at_line_start)
-            out += u' ';
-        space_pending = false;
-        out += QChar(c);
-        at_line_start = false;
-    }
-
-    // A block starts or ends: what follows goes on a line of its own, but a
-    // line that holds nothing yet is not ended, so blocks in blocks give no
-    // empty lines.
-    void block_boundary()
-    {
-        block_pending = true;
-        space_pending = false;
-        ignored_spans = 0; // a marker span never reaches past its paragraph
-    }
-
-    void line_break()
-    {
-        if (ignored_spans > 0)
-            return;
-        if (block_pending && !at_line_start)
-            out += u'\n';
-        block_pending = false;
-        out += u'\n';
-        at_line_start = true;
-        space_pending = false;
+        for (const char16_t *c = found.characters; *c; ++c)
+            text(*c);
     }
 
     QStringView in;
     qsizetype at = 0;
-    QString out;
-    bool at_line_start = true;
-    bool block_pending = false;
-    bool space_pending = false;
-    int preformatted = 0; // how many <pre> and <listing> are open
-    bool newline_after_pre = false;
-    int ignored_spans = 0; // inside one of Word's list markers: its depth of spans
-    struct WhiteSpaceScope
-    {
-        LowerName name;
-        WhiteSpace mode;
-    };
-    std::vector<WhiteSpaceScope> white_space_scopes; // the elements that said so, innermost last
     bool done = false;
+    bool seen_tag = false;
+    bool quirks = true; // until a document type says otherwise
+    bool newline_after_pre = false;
+    bool in_column_group = false; // after <col> in a table
+    int epoch = 0; // counts the starts of a clipboard's fragment
+    std::vector<Node> nodes; // node 0 comes first
+    std::vector<int> flows; // each flow's current node
+    std::vector<Open> stack; // html and body at the bottom, always
+    QString table_text; // read in a table, outside its cells, not yet placed
+    QString lower; // a tag name being looked up
+    QHash<QString, int> unknown_names;
+    // Where the open elements of each type are, and of each kind the
+    // parser asks for, bottom first.
+    std::vector<std::vector<int>> by_name;
+    std::vector<int> specials, scopes, table_scopes, walk_barriers, headings, list_items,
+        definitions, lists, buttons, tables, structure;
+    const int p_type = known_element(QLatin1String("p"));
+    const int tbody_type = known_element(QLatin1String("tbody"));
+    const int tr_type = known_element(QLatin1String("tr"));
+    const int col_type = known_element(QLatin1String("col"));
+    const int a_type = known_element(QLatin1String("a"));
+    std::vector<Formatting> formatting_list;
+    static constexpr std::size_t most_formatting = 32;
     Finder comment_end_bang;
     Finder list_marker_end;
     Finder hidden_list_marker_end;
