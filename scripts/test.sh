@@ -4,11 +4,12 @@
 # AddressSanitizer and UBSan, does the whole Windows part (scripts/windows.sh:
 # cross-build, every test under Wine, installer and ZIP), builds Palvrin's
 # files twice and compares them (scripts/check_reproducible.sh), and runs the
-# test suite as the program is built, whose summary closes the output.
+# test suite as the program is built, whose summary closes the output; among
+# it, the reading of pasted HTML held against Debian's Chromium (tests/browser).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh clang libclang-rt-dev
+scripts/setup.sh clang libclang-rt-dev chromium nodejs
 
 echo "== Debian package: build, check, install, start"
 mkdir -p build
