@@ -1,13 +1,13 @@
 #!/usr/bin/env node
-// Writes src/markerlist/html_entities.h from src/markerlist/html_entities.json,
+// Writes src/html/html_entities.h from src/html/html_entities.json,
 // HTML's list of named character references (origin and licence in
-// src/markerlist/html_entities.LICENSE). With --check, only says whether the
+// src/html/html_entities.LICENSE). With --check, only says whether the
 // header is the one the list gives.
 import { readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-const folder = join(dirname(fileURLToPath(import.meta.url)), '..', 'src', 'markerlist');
+const folder = join(dirname(fileURLToPath(import.meta.url)), '..', 'src', 'html');
 const list = JSON.parse(readFileSync(join(folder, 'html_entities.json'), 'utf8'));
 
 const entries = new Map(); // name without '&' and ';' -> { characters, legacy }
@@ -76,7 +76,7 @@ inline constexpr int longest_legacy_name = ${longestLegacy};
 const target = join(folder, 'html_entities.h');
 if (process.argv.includes('--check')) {
     if (readFileSync(target, 'utf8') !== header) {
-        console.error('src/markerlist/html_entities.h is not the one html_entities.json gives; '
+        console.error('src/html/html_entities.h is not the one html_entities.json gives; '
                       + 'run scripts/html_entities.mjs.');
         process.exit(1);
     }

@@ -1,13 +1,15 @@
-#include "html_entities.h"
-#include "pasted_text.h"
+#include "html_text.h"
+
+#include "html_characters.h"
+#include "html_elements.h"
+#include "html_references.h"
+#include "html_style.h"
 
 #include <QHash>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
-#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -15,80 +17,7 @@
 namespace markerlist {
 namespace {
 
-constexpr char16_t no_break_space = 0x00A0;
-constexpr char16_t replacement_character = 0xFFFD;
-
-bool is_ascii_letter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-bool is_ascii_digit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-bool is_ascii_alphanumeric(QChar c)
-{
-    return is_ascii_letter(c) || is_ascii_digit(c);
-}
-
-// The white space that HTML collapses; a no-break space is not among it.
-bool is_html_space(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r';
-}
-
-int hex_digit_value(QChar c)
-{
-    if (is_ascii_digit(c))
-        return c.unicode() - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c.unicode() - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c.unicode() - u'A' + 10;
-    return -1;
-}
-
-// Byte order of the ASCII names, as the table is sorted.
-int compare_name(QStringView name, const char *table_name)
-{
-    const auto table_length = qsizetype(std::strlen(table_name));
-    for (qsizetype i = 0; i < std::min(name.size(), table_length); ++i) {
-        const int difference
-            = int(name[i].unicode()) - int(static_cast<unsigned char>(table_name[i]));
-        if (difference != 0)
-            return difference;
-    }
-    return int(name.size() - table_length);
-}
-
-const html::NamedCharacter *named_character(QStringView name)
-{
-    const auto *begin = std::begin(html::named_characters);
-    const auto *end = std::end(html::named_characters);
-    const auto *found = std::lower_bound(begin, end, name,
-                                         [](const html::NamedCharacter &entry, QStringView wanted) {
-                                             return compare_name(wanted, entry.name) > 0;
-                                         });
-    return found != end && compare_name(name, found->name) == 0 ? found : nullptr;
-}
-
-// What a numeric character reference stands for, as browsers read it: the C1
-// range as Windows-1252, which mail from Windows still uses, and the
-// impossible values as U+FFFD.
-char32_t referenced_character(char32_t value)
-{
-    static constexpr char16_t windows_1252[32]
-        = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-           0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-           0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return replacement_character;
-    if (value >= 0x80 && value <= 0x9F)
-        return windows_1252[value - 0x80];
-    return value;
-}
+using namespace html;
 
 // The next place of a text at or after a position. Remembers its answer, so
 // that asking again from further on costs nothing until that place is
@@ -119,288 +48,6 @@ private:
     qsizetype found = -1;
     bool known = false;
 };
-
-// What an element is to this reader: how the parser treats its tag, and
-// what its box does to the lines.
-enum class Kind : std::uint8_t {
-    Inline, // phrasing or unknown: only its content counts
-    Block, // starts and ends a line
-    Document, // html, head, body: always open, their tags change nothing
-    Void, // no content, no end tag, nothing shown: <meta>, <wbr>...
-    Replaced, // void, shows no text but holds its place in the line: <img>
-    Break, // <br>
-    Rule, // <hr>: void, and a line of its own
-    Preformatted, // <pre>, <listing>
-    Hidden, // content never shown: script, style, title...
-    RawText, // shown as it stands, tags and all: <xmp>
-    EscapableRawText, // shown with its references read, no tags: <textarea>
-    PlainText, // everything after it is text
-    Table,
-    TableSection, // tbody, thead, tfoot
-    Row,
-    Cell,
-    Caption,
-    Column, // col, colgroup: nothing shown
-};
-
-// How the HTML parser treats the element, as flags.
-enum Trait : std::uint16_t {
-    special = 1 << 0, // an end tag of another element never reaches past it
-    scope = 1 << 1, // bounds an element's scope: td, table, object...
-    table_scope = 1 << 2, // bounds the scope of table elements: table, html
-    closes_p = 1 << 3, // its start tag closes an open <p>
-    heading = 1 << 4,
-    list_item = 1 << 5, // li
-    definition = 1 << 6, // dd, dt
-    list = 1 << 7, // ol, ul: bound the scope of li
-    button = 1 << 8,
-    scoped_end = 1 << 9, // its end tag closes what is open inside it
-    formatting = 1 << 10, // b, i, font...: its end tag closes only itself
-    paragraph = 1 << 11, // p
-    option = 1 << 12,
-    walk_ends = 1 << 13, // special but not address, div, p, li, dd or dt
-    span = 1 << 14, // may hold one of Word's list markers
-    holds_place = 1 << 15, // Hidden content, but shown as a box: <iframe>
-};
-
-struct ElementType
-{
-    const char *name;
-    Kind kind;
-    std::uint16_t traits;
-};
-
-constexpr std::uint16_t block_start = special | closes_p | scoped_end | walk_ends;
-
-// The elements this reader knows, sorted by name; any other is inline.
-constexpr ElementType known_elements[] = {
-    {"a", Kind::Inline, formatting},
-    {"address", Kind::Block, special | closes_p | scoped_end},
-    {"applet", Kind::Inline, special | scope | scoped_end | walk_ends},
-    {"area", Kind::Void, special},
-    {"article", Kind::Block, block_start},
-    {"aside", Kind::Block, block_start},
-    {"b", Kind::Inline, formatting},
-    {"base", Kind::Void, special},
-    {"basefont", Kind::Void, special},
-    {"bgsound", Kind::Void, special},
-    {"big", Kind::Inline, formatting},
-    {"blockquote", Kind::Block, block_start},
-    {"body", Kind::Document, special | walk_ends},
-    {"br", Kind::Break, special},
-    {"button", Kind::Inline, special | button | scoped_end | walk_ends},
-    {"caption", Kind::Caption, special | scope | walk_ends},
-    {"center", Kind::Block, block_start},
-    {"code", Kind::Inline, formatting},
-    {"col", Kind::Column, special},
-    {"colgroup", Kind::Column, special},
-    {"dd", Kind::Block, special | closes_p | definition},
-    {"details", Kind::Block, block_start},
-    {"dialog", Kind::Block, closes_p | scoped_end},
-    {"dir", Kind::Block, block_start},
-    {"div", Kind::Block, special | closes_p | scoped_end},
-    {"dl", Kind::Block, block_start},
-    {"dt", Kind::Block, special | closes_p | definition},
-    {"em", Kind::Inline, formatting},
-    {"embed", Kind::Replaced, special},
-    {"fieldset", Kind::Block, block_start},
-    {"figcaption", Kind::Block, block_start},
-    {"figure", Kind::Block, block_start},
-    {"font", Kind::Inline, formatting},
-    {"footer", Kind::Block, block_start},
-    {"form", Kind::Block, block_start},
-    {"frame", Kind::Void, special},
-    {"frameset", Kind::Document, special | walk_ends},
-    {"h1", Kind::Block, block_start | heading},
-    {"h2", Kind::Block, block_start | heading},
-    {"h3", Kind::Block, block_start | heading},
-    {"h4", Kind::Block, block_start | heading},
-    {"h5", Kind::Block, block_start | heading},
-    {"h6", Kind::Block, block_start | heading},
-    {"head", Kind::Document, special | walk_ends},
-    {"header", Kind::Block, block_start},
-    {"hgroup", Kind::Block, block_start},
-    {"hr", Kind::Rule, special | closes_p},
-    {"html", Kind::Document, special | scope | table_scope | walk_ends},
-    {"i", Kind::Inline, formatting},
-    {"iframe", Kind::Hidden, special | holds_place},
-    {"image", Kind::Replaced, special}, // the parser reads it as <img>
-    {"img", Kind::Replaced, special},
-    {"input", Kind::Replaced, special},
-    {"keygen", Kind::Void, special},
-    {"legend", Kind::Block, 0},
-    {"li", Kind::Block, special | closes_p | list_item},
-    {"link", Kind::Void, special},
-    {"listing", Kind::Preformatted, block_start},
-    {"main", Kind::Block, block_start},
-    {"marquee", Kind::Inline, special | scope | scoped_end | walk_ends},
-    {"menu", Kind::Block, block_start},
-    {"meta", Kind::Void, special},
-    {"nav", Kind::Block, block_start},
-    {"nobr", Kind::Inline, formatting},
-    {"noembed", Kind::Hidden, special},
-    {"noframes", Kind::Hidden, special},
-    {"noscript", Kind::Hidden, special}, // as browsers that run scripts show it
-    {"object", Kind::Inline, special | scope | scoped_end | walk_ends},
-    {"ol", Kind::Block, block_start | list},
-    {"optgroup", Kind::Block, option},
-    {"option", Kind::Block, option},
-    {"p", Kind::Block, special | closes_p | paragraph},
-    {"param", Kind::Void, special},
-    {"plaintext", Kind::PlainText, block_start},
-    {"pre", Kind::Preformatted, block_start},
-    {"s", Kind::Inline, formatting},
-    {"script", Kind::Hidden, special},
-    {"search", Kind::Block, block_start},
-    {"section", Kind::Block, block_start},
-    {"select", Kind::Inline, special | walk_ends},
-    {"small", Kind::Inline, formatting},
-    {"source", Kind::Void, special},
-    {"span", Kind::Inline, span},
-    {"strike", Kind::Inline, formatting},
-    {"strong", Kind::Inline, formatting},
-    {"style", Kind::Hidden, special},
-    {"summary", Kind::Block, block_start},
-    {"table", Kind::Table, special | scope | table_scope | walk_ends | closes_p},
-    {"tbody", Kind::TableSection, special | walk_ends},
-    {"td", Kind::Cell, special | scope | walk_ends},
-    {"template", Kind::Hidden, special},
-    {"textarea", Kind::EscapableRawText, special | walk_ends},
-    {"tfoot", Kind::TableSection, special | walk_ends},
-    {"th", Kind::Cell, special | scope | walk_ends},
-    {"thead", Kind::TableSection, special | walk_ends},
-    {"title", Kind::Hidden, special},
-    {"tr", Kind::Row, special | walk_ends},
-    {"track", Kind::Void, special},
-    {"tt", Kind::Inline, formatting},
-    {"u", Kind::Inline, formatting},
-    {"ul", Kind::Block, block_start | list},
-    {"wbr", Kind::Void, special},
-    {"xmp", Kind::RawText, block_start},
-};
-constexpr int known_count = int(std::size(known_elements));
-constexpr ElementType unknown_element = {"", Kind::Inline, 0};
-
-// The index of a known element, by its name in ASCII lower case; -1 for any other.
-int known_element(QLatin1String lower)
-{
-    const auto *begin = std::begin(known_elements);
-    const auto *end = std::end(known_elements);
-    const auto *found
-        = std::lower_bound(begin, end, lower, [](const ElementType &e, QLatin1String n) {
-              return QLatin1String(e.name) < n;
-          });
-    return found != end && QLatin1String(found->name) == lower ? int(found - begin) : -1;
-}
-
-// What an element's style says of its white space.
-enum class WhiteSpace : std::uint8_t {
-    Collapsed, // normal, nowrap
-    LinesKept, // pre-line: spaces collapse, line ends stay
-    Kept, // pre, pre-wrap, break-spaces: as <pre>
-};
-
-// What its style or name says of its box.
-enum class Display : std::uint8_t {
-    Unsaid,
-    Inline,
-    InlineBlock, // inline-block, inline-flex...: a box in the line
-    Block, // block, flex, list-item, table...
-    Contents, // no box of its own: its content as if in its parent
-    None, // nothing shown
-};
-
-struct Style
-{
-    QStringView text; // the attribute as written
-    std::optional<WhiteSpace> white_space;
-    Display display = Display::Unsaid;
-    std::optional<bool> visible;
-    bool list_marker = false;
-};
-
-// The inline style's declarations that decide what is shown, the last of
-// each counting, as in CSS.
-Style style_of(QStringView style)
-{
-    Style said;
-    said.text = style;
-    for (QStringView declaration : style.tokenize(u';')) {
-        const qsizetype colon = declaration.indexOf(u':');
-        if (colon < 0)
-            continue;
-        const QStringView property = declaration.first(colon).trimmed();
-        QStringView value = declaration.sliced(colon + 1).trimmed();
-        if (value.endsWith(u"!important", Qt::CaseInsensitive))
-            value = value.chopped(10).trimmed();
-        const auto is = [](QStringView text, QStringView keyword) {
-            return text.compare(keyword, Qt::CaseInsensitive) == 0;
-        };
-        if (is(property, u"white-space")) {
-            if (is(value, u"pre") || is(value, u"pre-wrap") || is(value, u"break-spaces"))
-                said.white_space = WhiteSpace::Kept;
-            else if (is(value, u"pre-line"))
-                said.white_space = WhiteSpace::LinesKept;
-            else if (is(value, u"normal") || is(value, u"nowrap"))
-                said.white_space = WhiteSpace::Collapsed;
-        } else if (is(property, u"display")) {
-            if (is(value, u"none"))
-                said.display = Display::None;
-            else if (is(value, u"contents"))
-                said.display = Display::Contents;
-            else if (is(value, u"inline") || is(value, u"initial") || is(value, u"unset"))
-                said.display = Display::Inline;
-            else if (is(value, u"inline-block") || is(value, u"inline-flex")
-                     || is(value, u"inline-grid") || is(value, u"inline-table"))
-                said.display = Display::InlineBlock;
-            else if (is(value, u"table-column") || is(value, u"table-column-group"))
-                said.display = Display::None; // columns show no content
-            else if (is(value, u"block") || is(value, u"flex") || is(value, u"grid")
-                     || is(value, u"flow-root") || is(value, u"list-item") || is(value, u"table")
-                     || is(value, u"table-row") || is(value, u"table-cell")
-                     || is(value, u"table-caption") || is(value, u"table-row-group")
-                     || is(value, u"table-header-group") || is(value, u"table-footer-group"))
-                said.display = Display::Block;
-        } else if (is(property, u"visibility")) {
-            if (is(value, u"visible"))
-                said.visible = true;
-            else if (is(value, u"hidden") || is(value, u"collapse"))
-                said.visible = false;
-        } else if (is(property, u"mso-list") && is(value, u"ignore")) {
-            // Word marks the bullet or number it writes before a list item,
-            // and the spaces after it, so: text for readers that have no lists.
-            said.list_marker = true;
-        }
-    }
-    return said;
-}
-
-// Word's condition around those markers, as <![if !supportLists]> or as the
-// comment <!--[if !supportLists]-->.
-bool is_list_marker_condition(QStringView content)
-{
-    return content.trimmed().compare(QLatin1String("[if !supportLists]"), Qt::CaseInsensitive) == 0;
-}
-
-// Whether a document type leaves the page in quirks mode, where a <table>
-// does not close an open <p>: none at all, or one of HTML 4's and older
-// that browsers read so. Simplified to the types mail is written with.
-bool is_quirks_doctype(QStringView doctype)
-{
-    const auto has = [doctype](QLatin1String text) {
-        return doctype.contains(text, Qt::CaseInsensitive);
-    };
-    if (!has(QLatin1String("public")))
-        return false;
-    if (has(QLatin1String("xhtml")))
-        return false;
-    const qsizetype quotes = doctype.count(u'"') + doctype.count(u'\'');
-    const bool system_identifier = quotes >= 4;
-    if (has(QLatin1String("html 4.01")))
-        return !system_identifier
-            && (has(QLatin1String("transitional")) || has(QLatin1String("frameset")));
-    return true; // HTML 4.0, 3.2, 2.0 and the rest of their kind
-}
 
 // One pass over the HTML, with a stack of the open elements as the HTML
 // parser keeps it, and for each kind of element the places of those open,
@@ -1594,59 +1241,14 @@ private:
     // At a '&'.
     void read_reference()
     {
-        ++at;
-        if (at < in.size() && in[at] == u'#') {
-            qsizetype p = at + 1;
-            const bool hex = p < in.size() && (in[p] == u'x' || in[p] == u'X');
-            if (hex)
-                ++p;
-            const qsizetype digits = p;
-            char32_t value = 0;
-            for (; p < in.size(); ++p) {
-                const int digit = hex ? hex_digit_value(in[p])
-                                      : (is_ascii_digit(in[p]) ? in[p].unicode() - u'0' : -1);
-                if (digit < 0)
-                    break;
-                // Beyond U+10FFFF it stays too large, however many digits follow.
-                value = std::min<char32_t>(value * (hex ? 16 : 10) + char32_t(digit), 0x110000);
-            }
-            if (p == digits) {
-                text(u'&'); // no digits: the text as it stands
-                return;
-            }
-            if (p < in.size() && in[p] == u';')
-                ++p;
-            at = p;
-            put_code_point(referenced_character(value));
+        const html::Reference reference = html::reference_at(in, at);
+        if (reference.length == 0) {
+            ++at;
+            text(u'&'); // the text as it stands
             return;
         }
-        qsizetype p = at;
-        while (p < in.size() && p - at <= html::longest_name && is_ascii_alphanumeric(in[p]))
-            ++p;
-        const QStringView name = in.sliced(at, p - at);
-        if (p < in.size() && in[p] == u';') {
-            if (const html::NamedCharacter *found = named_character(name)) {
-                at = p + 1;
-                put_characters(*found);
-                return;
-            }
-        }
-        // Without its semicolon, the longest old name it starts with counts.
-        for (qsizetype length = std::min<qsizetype>(name.size(), html::longest_legacy_name);
-             length >= 2; --length) {
-            const html::NamedCharacter *found = named_character(name.first(length));
-            if (found && found->legacy) {
-                at += length;
-                put_characters(*found);
-                return;
-            }
-        }
-        text(u'&');
-    }
-
-    void put_characters(const html::NamedCharacter &found)
-    {
-        for (const char16_t *c = found.characters; *c; ++c)
+        at += reference.length;
+        for (const char16_t *c = reference.characters; *c; ++c)
             text(*c);
     }
 
