@@ -10,6 +10,9 @@ DLLs that actually ship:
   licenses/Qt-third-party.txt   notices of the third-party code in the Qt DLLs
   licenses/<package>.txt        Debian's copyright file of each package that
                                 another DLL comes from (the MinGW runtime)
+  licenses/HTML-named-references.txt
+                                the licence of HTML's list of named character
+                                references, compiled into palvrin.exe
 
 A Qt DLL's third-party code is found through the record that
 record_qt_build.py left in the Qt prefix: the source files that went into
@@ -23,7 +26,7 @@ DLLs, with versions and licences (packaging/sbom.py puts it into the
 release's).
 
 usage: licenses.py --qt-prefix DIR --qt-version V --license FILE --output DIR
-                   [--sbom FILE --palvrin-version V] DLL...
+                   --html-references FILE [--sbom FILE --palvrin-version V] DLL...
 """
 import argparse
 import fnmatch
@@ -191,7 +194,15 @@ def bill_of_materials(version, qt_version, qt_source, record, qt_dlls, users, pa
                 'purl': f'pkg:deb/debian/{package}@{package_version.replace("+", "%2B")}'
                         f'?arch={architecture}'})
             dependencies[ref] = []
-    dependencies['windows/palvrin.exe'] = sorted(dependencies)
+    references = 'windows/palvrin.exe/html-named-references'
+    components.append({
+        'type': 'data', 'bom-ref': references, 'name': 'HTML named character references',
+        'description': "The HTML Living Standard's list, compiled into palvrin.exe",
+        'licenses': licence('BSD-3-Clause'),
+        'externalReferences': [{'type': 'website',
+                                'url': 'https://html.spec.whatwg.org/entities.json'}]})
+    dependencies['windows/palvrin.exe'] = sorted(dependencies) + [references]
+    dependencies[references] = []
     for component in components:
         if not component.get('licenses'):
             component.pop('licenses', None)
@@ -226,6 +237,7 @@ def main():
     parser.add_argument('--qt-prefix', required=True)
     parser.add_argument('--qt-version', required=True)
     parser.add_argument('--license', required=True)
+    parser.add_argument('--html-references', required=True)
     parser.add_argument('--output', required=True)
     parser.add_argument('--sbom')
     parser.add_argument('--palvrin-version')
@@ -252,6 +264,7 @@ def main():
     users = third_party_users(record, qt_dlls)
     notices, components = third_party_notices(record, users)
     write(os.path.join(out, 'Qt-third-party.txt'), notices)
+    write(os.path.join(out, 'HTML-named-references.txt'), read(arguments.html_references))
 
     qt_names = ', '.join(shipped_name(relative) for relative in sorted(qt_dlls))
     readme = ['Palvrin for Windows: what ships, and under which licence', '']
@@ -265,6 +278,12 @@ def main():
                    'so that you can build your own and put them in place of ours. '
                    'Third-party code inside these DLLs, with its licences, is in '
                    'Qt-third-party.txt: ' + ', '.join(components) + '.', '  ')
+    readme += ['', 'Inside palvrin.exe: HTML\'s named character references']
+    readme += wrap('The list of the HTML Living Standard (https://html.spec.whatwg.org/'
+                   'entities.json), by which pasted HTML is read. Copyright (C) WHATWG (Apple, '
+                   'Google, Mozilla, Microsoft). Used under the BSD 3-Clause License, as the '
+                   'standard licenses the parts of it in source code: '
+                   'HTML-named-references.txt.', '  ')
     for (package, version, _), dlls in sorted(packages.items()):
         write(os.path.join(out, f'{package}.txt'),
               read(os.path.join('/usr/share/doc', package, 'copyright')))

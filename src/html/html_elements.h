@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QLatin1String>
-
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iterator>
+#include <string_view>
 
 // The elements of HTML as the reader of pasted HTML needs to know them: how
 // the parser treats each tag, and what its box does to the lines.
@@ -55,7 +55,7 @@ enum Trait : std::uint16_t {
 
 struct ElementType
 {
-    const char *name;
+    std::string_view name;
     Kind kind;
     std::uint16_t traits;
 };
@@ -171,16 +171,78 @@ inline constexpr ElementType known_elements[] = {
 inline constexpr int known_count = int(std::size(known_elements));
 inline constexpr ElementType unknown_element = {"", Kind::Inline, 0};
 
-// The index of a known element, by its name in ASCII lower case; -1 for any other.
-inline int known_element(QLatin1String lower)
+// A name of at most 16 characters as two numbers: comparing two is two
+// comparisons, where a tag is looked up.
+struct NameKey
 {
-    const auto *begin = std::begin(known_elements);
-    const auto *end = std::end(known_elements);
-    const auto *found
-        = std::lower_bound(begin, end, lower, [](const ElementType &e, QLatin1String n) {
-              return QLatin1String(e.name) < n;
-          });
-    return found != end && QLatin1String(found->name) == lower ? int(found - begin) : -1;
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+
+    friend constexpr bool operator<(NameKey a, NameKey b)
+    {
+        return a.high < b.high || (a.high == b.high && a.low < b.low);
+    }
+    friend constexpr bool operator==(NameKey a, NameKey b)
+    {
+        return a.high == b.high && a.low == b.low;
+    }
+};
+
+constexpr NameKey name_key(std::string_view name)
+{
+    NameKey key;
+    for (std::size_t i = 0; i < 16; ++i) {
+        const std::uint64_t c = i < name.size() ? static_cast<unsigned char>(name[i]) : 0;
+        if (i < 8)
+            key.high |= c << (8 * (7 - i));
+        else
+            key.low |= c << (8 * (15 - i));
+    }
+    return key;
+}
+
+constexpr std::size_t key_slot(NameKey key, std::size_t size)
+{
+    return std::size_t(((key.high ^ (key.low * 0x9E3779B97F4A7C15u)) * 0xBF58476D1CE4E5B9u) >> 40)
+        % size;
+}
+
+// The known elements by their names' keys, in open addressing: a lookup
+// takes one or two steps.
+inline constexpr auto known_keys = [] {
+    std::array<NameKey, std::size(known_elements)> keys {};
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        keys[i] = name_key(known_elements[i].name);
+    return keys;
+}();
+inline constexpr std::size_t known_slots = 512;
+inline constexpr auto known_table = [] {
+    std::array<std::int16_t, known_slots> table {};
+    for (auto &slot : table)
+        slot = -1;
+    for (std::size_t i = 0; i < std::size(known_elements); ++i) {
+        std::size_t slot = key_slot(known_keys[i], known_slots);
+        while (table[slot] >= 0)
+            slot = (slot + 1) % known_slots;
+        table[slot] = std::int16_t(i);
+    }
+    return table;
+}();
+
+// The index of a known element by its name's key, the name in ASCII lower
+// case; -1 for any other.
+inline int known_element(NameKey key)
+{
+    for (std::size_t slot = key_slot(key, known_slots);; slot = (slot + 1) % known_slots) {
+        const int index = known_table[slot];
+        if (index < 0 || known_keys[std::size_t(index)] == key)
+            return index;
+    }
+}
+
+inline int known_element(std::string_view lower)
+{
+    return lower.size() <= 16 ? known_element(name_key(lower)) : -1;
 }
 
 } // namespace markerlist::html

@@ -9,6 +9,8 @@ Style style_of(QStringView style)
 {
     Style said;
     said.text = style;
+    if (style.isEmpty())
+        return said;
     for (QStringView declaration : style.tokenize(u';')) {
         const qsizetype colon = declaration.indexOf(u':');
         if (colon < 0)

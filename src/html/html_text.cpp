@@ -66,8 +66,8 @@ public:
         by_name.resize(known_count);
         nodes.push_back({});
         flows.push_back(0);
-        push(open_entry(known_element(QLatin1String("html")), {}, false));
-        push(open_entry(known_element(QLatin1String("body")), {}, false));
+        push(open_entry(known_element("html"), {}, false));
+        push(open_entry(known_element("body"), {}, false));
     }
 
     QString read()
@@ -79,6 +79,13 @@ public:
                 read_markup();
             } else if (c == u'&') {
                 read_reference();
+            } else if (c != u'\r' && c != u'\0') {
+                qsizetype end = at + 1;
+                while (end < in.size() && in[end] != u'<' && in[end] != u'&' && in[end] != u'\r'
+                       && in[end] != u'\0')
+                    ++end;
+                text_run(in.sliced(at, end - at));
+                at = end;
             } else {
                 ++at;
                 if (c == u'\r') {
@@ -110,7 +117,7 @@ private:
         Display display = Display::Unsaid; // its own box
         int outer_flow = -1; // a table's: the flow it stands in
         int after = -1; // a table's: the node that follows it
-        Style style; // its own, to open it again
+        int style = -1; // its own, in styles, to open it again; -1 for none
         bool formatting = false; // listed among the active formatting elements
     };
 
@@ -120,8 +127,7 @@ private:
     struct Formatting
     {
         int type = -1; // -1: a marker
-        Style style;
-        QStringView attributes; // its style attribute, to tell alike ones apart
+        int style = -1; // in styles; -1 for none
         int place = -1; // on the stack, or -1 once closed
     };
 
@@ -145,22 +151,37 @@ private:
         return type < known_count ? known_elements[type] : unknown_element;
     }
 
+    QLatin1String latin1_name(int type) const
+    {
+        const std::string_view name = type_of(type).name;
+        return QLatin1String(name.data(), qsizetype(name.size()));
+    }
+
+    static char16_t ascii_lower(QChar c)
+    {
+        return c >= u'A' && c <= u'Z' ? char16_t(c.unicode() + (u'a' - u'A')) : c.unicode();
+    }
+
     int type_named(QStringView name)
     {
-        lower.clear();
-        for (QChar c : name)
-            lower += (c >= u'A' && c <= u'Z') ? QChar(c.unicode() + (u'a' - u'A')) : c;
-        bool ascii = lower.size() < 16;
-        for (QChar c : lower)
-            ascii = ascii && c.unicode() < 0x80;
-        if (ascii) {
-            char buffer[16];
-            for (qsizetype i = 0; i < lower.size(); ++i)
-                buffer[i] = char(lower[i].unicode());
-            const int known = known_element(QLatin1String(buffer, lower.size()));
+        if (name.size() <= 16) { // no known name is longer
+            NameKey key;
+            bool ascii = true;
+            for (qsizetype i = 0; i < name.size(); ++i) {
+                const char16_t c = ascii_lower(name[i]);
+                ascii = ascii && c < 0x80;
+                if (i < 8)
+                    key.high |= std::uint64_t(c & 0x7F) << (8 * (7 - i));
+                else
+                    key.low |= std::uint64_t(c & 0x7F) << (8 * (15 - i));
+            }
+            const int known = ascii ? known_element(key) : -1;
             if (known >= 0)
                 return known;
         }
+        lower.clear();
+        for (QChar c : name)
+            lower += QChar(ascii_lower(c));
         const auto found = unknown_names.constFind(lower);
         if (found != unknown_names.cend())
             return *found;
@@ -307,7 +328,10 @@ private:
             e.visible = parent.visible;
             e.in_list_marker = parent.in_list_marker;
         }
-        e.style = style;
+        if (!style.text.isNull() || style.display != Display::Unsaid) {
+            styles.push_back(style);
+            e.style = int(styles.size() - 1);
+        }
         Display display = default_display(element.kind);
         if (style.display != Display::Unsaid)
             display = style.display;
@@ -523,6 +547,8 @@ private:
             formatting_list.push_back({}); // a marker
     }
 
+    Style style_at(int index) const { return index >= 0 ? styles[std::size_t(index)] : Style(); }
+
     // ---- Formatting elements, as the parser keeps them
 
     // The first entry after the last marker.
@@ -544,7 +570,7 @@ private:
         std::size_t earliest = formatting_list.size();
         for (std::size_t i = first; i < formatting_list.size(); ++i) {
             const Formatting &f = formatting_list[i];
-            if (f.type == type && f.attributes == attributes) {
+            if (f.type == type && style_at(f.style).text == attributes) {
                 if (alike++ == 0)
                     earliest = i;
             }
@@ -556,7 +582,7 @@ private:
         Open e = open_entry(type, style, in_table_text());
         e.formatting = true;
         insert(e);
-        formatting_list.push_back({type, style, attributes, top()});
+        formatting_list.push_back({type, stack.back().style, top()});
     }
 
     // Opens again, inside what is open now, the formatting elements that an
@@ -571,7 +597,7 @@ private:
             --i;
         for (; i < formatting_list.size(); ++i) {
             Formatting &f = formatting_list[i];
-            Open e = open_entry(f.type, f.style, in_table_text());
+            Open e = open_entry(f.type, style_at(f.style), in_table_text());
             e.formatting = true;
             insert(e);
             f.place = top();
@@ -624,7 +650,7 @@ private:
         while (top() >= place)
             unlist_top();
         for (const Open &old : kept) {
-            Open e = open_entry(old.type, old.style, in_table_text());
+            Open e = open_entry(old.type, style_at(old.style), in_table_text());
             e.formatting = old.formatting;
             push(e);
             if (e.formatting) {
@@ -824,7 +850,7 @@ private:
             return;
         }
         case Kind::Hidden: {
-            at = raw_text_end(QLatin1String(type_of(type).name));
+            at = raw_text_end(latin1_name(type));
             if (traits & holds_place) {
                 const Open e = open_entry(type, style, foster);
                 if (renders(e))
@@ -842,8 +868,7 @@ private:
             break;
         case Kind::RawText:
         case Kind::EscapableRawText:
-            read_raw_text_until(raw_text_end(QLatin1String(type_of(type).name)),
-                                kind == Kind::EscapableRawText);
+            read_raw_text_until(raw_text_end(latin1_name(type)), kind == Kind::EscapableRawText);
             break;
         case Kind::PlainText:
             read_raw_text_until(in.size(), false);
@@ -973,6 +998,27 @@ private:
         }
         reopen_formatting();
         write_char(c, stack.back());
+    }
+
+    // A run of characters that holds no markup, no reference, no CR and no NUL.
+    void text_run(QStringView run)
+    {
+        if (in_table_text() || stack.back().white_space != WhiteSpace::Collapsed) {
+            for (QChar c : run)
+                text(c.unicode());
+            return;
+        }
+        reopen_formatting();
+        const Open &where = stack.back();
+        if (!renders(where))
+            return;
+        Node &node = node_of_flow(where.flow);
+        for (QChar c : run) {
+            if (is_html_space(c))
+                collapsible_space(node, where.visible);
+            else
+                put(node, c == QChar(no_break_space) ? u' ' : c.unicode(), where.visible);
+        }
     }
 
     // Text met in a table outside its cells goes before the table, unless
@@ -1263,6 +1309,7 @@ private:
     std::vector<Node> nodes; // node 0 comes first
     std::vector<int> flows; // each flow's current node
     std::vector<Open> stack; // html and body at the bottom, always
+    std::vector<Style> styles; // of the elements that have one
     QString table_text; // read in a table, outside its cells, not yet placed
     QString lower; // a tag name being looked up
     QHash<QString, int> unknown_names;
@@ -1271,11 +1318,11 @@ private:
     std::vector<std::vector<int>> by_name;
     std::vector<int> specials, scopes, table_scopes, walk_barriers, headings, list_items,
         definitions, lists, buttons, tables, structure;
-    const int p_type = known_element(QLatin1String("p"));
-    const int tbody_type = known_element(QLatin1String("tbody"));
-    const int tr_type = known_element(QLatin1String("tr"));
-    const int col_type = known_element(QLatin1String("col"));
-    const int a_type = known_element(QLatin1String("a"));
+    const int p_type = known_element("p");
+    const int tbody_type = known_element("tbody");
+    const int tr_type = known_element("tr");
+    const int col_type = known_element("col");
+    const int a_type = known_element("a");
     std::vector<Formatting> formatting_list;
     static constexpr std::size_t most_formatting = 32;
     Finder comment_end_bang;
