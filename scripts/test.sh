@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what is missing, then, all headless: builds, checks and installs the
-# Debian package, fuzzes the conversion and the paste for a minute each, runs the test suite under
-# AddressSanitizer and UBSan, does the whole Windows part (scripts/windows.sh:
+# Debian package, fuzzes the conversion, the reader of pasted HTML and the
+# paste for a minute each, runs the test suite under AddressSanitizer and UBSan, does the whole Windows part (scripts/windows.sh:
 # cross-build, every test under Wine, installer and ZIP), builds Palvrin's
 # files twice and compares them (scripts/check_reproducible.sh), and runs the
 # test suite as the program is built, whose summary closes the output; among
@@ -40,6 +40,8 @@ fuzz() {
 }
 echo "== Fuzzing the conversion (60 s)"
 fuzz markerlist fuzz/corpus
+echo "== Fuzzing the reader of pasted HTML (60 s)"
+fuzz html fuzz/html_corpus tests/mail
 echo "== Fuzzing the paste into the notes editor (60 s)"
 # Seeded with hostile HTML and with the mail clients' HTML, marked as HTML.
 rm -rf build/fuzz/paste-seeds && mkdir -p build/fuzz/paste-seeds

@@ -252,6 +252,18 @@ void TestPastedText::reads_html_as_a_mail_client_shows_it_data()
     QTest::newRow("100,000 elements that keep white space, never closed")
         << QString("<b style='white-space:pre'> ").repeated(100000) + note
         << QString(" ").repeated(100000) + note;
+    // A reader that looks for an element by walking the open ones takes
+    // hours on these: each tag would walk 100,000.
+    QTest::newRow("100,000 spans, then 100,000 list items, each closed") << "<ul>"
+            + QString("<span>").repeated(100000) + QString("<li>x</li>").repeated(100000)
+            + note << QString("x\n").repeated(100000) + note;
+    QTest::newRow("100,000 open <b>, then 100,000 end tags of nothing open")
+        << QString("<b>").repeated(100000) + QString("</i></td>").repeated(100000) + note << note;
+    QString formatting_around_blocks;
+    for (int i = 0; i < 50000; ++i)
+        formatting_around_blocks += QStringLiteral("<b style='x:%1'><div>").arg(i);
+    QTest::newRow("50,000 formatting elements around blocks, closed as misnested")
+        << formatting_around_blocks + QString("</b>").repeated(50000) + note << note;
     QTest::newRow("100,000 list marker spans, each left open")
         << QString("<span style='mso-list:Ignore'>·").repeated(100000) + "<p>" + note << note;
 }
