@@ -130,7 +130,8 @@ inline constexpr ElementType known_elements[] = {
     {"nobr", Kind::Inline, formatting},
     {"noembed", Kind::Hidden, special},
     {"noframes", Kind::Hidden, special},
-    {"noscript", Kind::Hidden, special}, // as browsers that run scripts show it
+    // Shown as mail clients show it, which run no scripts.
+    {"noscript", Kind::Inline, special | walk_ends},
     {"object", Kind::Inline, special | scope | scoped_end | walk_ends},
     {"ol", Kind::Block, block_start | list},
     {"optgroup", Kind::Block, option},

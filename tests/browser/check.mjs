@@ -31,7 +31,6 @@ if (!options.markers) {
 class Markers {
     constructor(path) {
         this.child = spawn(path, [], { stdio: ['pipe', 'pipe', 'inherit'] });
-        this.answers = [];
         this.waiting = [];
         createInterface({ input: this.child.stdout }).on('line', (line) => {
             const answer = JSON.parse(line);
@@ -113,9 +112,8 @@ const causeOf = (html) => (causes.find(([, pattern]) => pattern.test(html)) || [
 
 const browser = await Chromium.start();
 const markers = new Markers(options.markers);
-const found = new Map(); // cause -> { count, smallest, ours, browser }
+const differing = []; // { seed, index, html }
 let documents = 0;
-let differing = 0;
 try {
     for (let seed = options.seed; seed < options.seed + options.seeds; ++seed) {
         const htmls = [];
@@ -125,18 +123,14 @@ try {
         for (let i = 0; i < htmls.length; ++i) {
             ++documents;
             const { ours, browser: theirs } = await markers.of(htmls[i], texts[i]);
-            if (same(ours, theirs))
-                continue;
-            ++differing;
-            const entry = found.get('?') || { count: 0, documents: [] };
-            entry.documents.push({ seed, index: i, html: htmls[i] });
-            found.set('?', entry);
+            if (!same(ours, theirs))
+                differing.push({ seed, index: i, html: htmls[i] });
         }
     }
     // Shrink the differences, a few of each cause at most: the first of a
     // cause shows it; the count says how often it came.
     const table = new Map();
-    for (const { seed, index, html } of found.get('?')?.documents || []) {
+    for (const { seed, index, html } of differing) {
         const small = await reduce(browser, markers, html, table.size < 12 ? 600 : 150);
         const cause = causeOf(small);
         const entry = table.get(cause) || { count: 0, smallest: null };
@@ -148,7 +142,7 @@ try {
         table.set(cause, entry);
     }
     console.log(`${documents} documents (seeds ${options.seed}..${options.seed + options.seeds - 1}, `
-                + `${options.count} each): ${differing} whose marker lines differ from Chromium's.`);
+                + `${options.count} each): ${differing.length} whose marker lines differ from Chromium's.`);
     if (table.size) {
         console.log('\n| cause | documents | smallest example | Palvrin | Chromium |');
         console.log('|---|---:|---|---|---|');
@@ -161,4 +155,4 @@ try {
     markers.stop();
     await browser.stop();
 }
-process.exit(differing ? 1 : 0);
+process.exit(differing.length ? 1 : 0);

@@ -103,9 +103,7 @@ export function generate(seed, index) {
                     + (chance(0.9) ? `</${tag}>` : '');
             } else if (what < 0.9) {
                 const tag = pick(blocks);
-                const inner = tag === 'li' ? content(depth - 1)
-                                           : content(depth - 1);
-                html += `<${tag}${styled()}>${inner}` + (chance(0.85) ? `</${tag}>` : '');
+                html += `<${tag}${styled()}>${content(depth - 1)}` + (chance(0.85) ? `</${tag}>` : '');
             } else {
                 html += special(depth - 1);
             }
