@@ -166,6 +166,12 @@ void TestPastedText::reads_html_as_a_mail_client_shows_it_data()
            "none\">a<table><tr><td>01:00:00:00 | b</table><p>c<div style=\"white-space:pre\">"
            "<table><tr><td>d  e</table></div>"
         << "c\nd e"; // nor does it keep white space from outside
+    QTest::newRow("an inline table stays in its line, with its rows")
+        << "a <table style=\"display:inline\"><tr><td style=\"display:inline\">01:00:00:00</td>"
+           "<td style=\"display:inline\"> | b</td></tr></table> c<p><table "
+           "style=\"display:inline\">"
+           "<tbody>01:00:01:00<td style=\"display:inline\"> | e"
+        << "a 01:00:00:00 | b c\n01:00:01:00 | e"; // the timecode is put before the table
     QTest::newRow("a hidden table ends no line, nor the line before it")
         << "<div>01:00:00:00<table style=\"display:none\"><tr><td>x</table> | b</div>c<table>"
            "</table><div style=\"display:none\"><table></table></div>d<p>e<table "

@@ -144,6 +144,7 @@ private:
         bool line_start = true; // spaces here are at the start of a line
         bool space_pending = false;
         bool space_visible = false;
+        int continues = -1; // the node whose line it goes on in, once first written
     };
 
     const ElementType &type_of(int type) const
@@ -204,6 +205,11 @@ private:
             node.starts_line = starts_line;
             node.epoch = epoch;
         }
+        if (node.continues >= 0) {
+            // Taken only now: text may have been put before the table since.
+            const int from = std::exchange(node.continues, -1);
+            continue_line(node, nodes[std::size_t(from)]);
+        }
         return node;
     }
 
@@ -217,6 +223,18 @@ private:
         const int index = int(nodes.size() - 1);
         nodes[std::size_t(node)].next = index;
         return index;
+    }
+
+    // A node that goes on in the line where another ends.
+    static void continue_line(Node &node, const Node &before)
+    {
+        const int next = node.next;
+        const int epoch = node.epoch;
+        node = before;
+        node.text.clear();
+        node.next = next;
+        node.epoch = epoch;
+        node.starts_line = before.starts_line && before.text.isEmpty();
     }
 
     QString joined() const
@@ -333,6 +351,9 @@ private:
             e.style = int(styles.size() - 1);
         }
         Display display = default_display(element.kind);
+        if ((element.kind == Kind::TableSection || element.kind == Kind::Row) && !tables.empty()
+            && stack[std::size_t(tables.back())].display != Display::Block)
+            display = Display::Inline; // rows of an inline table are in its line
         if (style.display != Display::Unsaid)
             display = style.display;
         e.display = display;
@@ -493,17 +514,20 @@ private:
             node_of_flow(e.flow); // brought up to date, so that what follows links to it
             const int content = insert_node_after(outer_node);
             e.after = insert_node_after(content);
-            nodes[std::size_t(content)].starts_line = renders(e) && e.visible;
+            if (e.display != Display::Block) // an inline table goes on in the line
+                nodes[std::size_t(content)].continues = outer_node;
+            else
+                nodes[std::size_t(content)].starts_line = renders(e) && e.visible;
             flows.push_back(content);
             e.flow = int(flows.size() - 1);
             return;
         }
         if (!renders(e))
             return;
-        Node &node = node_of_flow(e.flow);
         if (e.display == Display::Block)
-            block_boundary(node, e.visible);
+            block_boundary(node_of_flow(e.flow), e.visible);
         else if (e.display == Display::InlineBlock) {
+            Node &node = node_of_flow(e.flow);
             keep_pending_space(node);
             node.line_start = true;
         }
@@ -512,27 +536,24 @@ private:
     void ended(const Open &e)
     {
         if (e.kind == Kind::Table) {
-            if (!renders(e) || !e.visible) {
-                // No line of its own: what follows goes on as before it.
-                Node &before = node_of_flow(e.outer_flow);
-                Node &after = nodes[std::size_t(e.after)];
-                const int next = after.next;
-                after = before;
-                after.text.clear();
-                after.next = next;
-                after.starts_line = before.starts_line && before.text.isEmpty();
-                if (renders(e))
-                    block_boundary(after, false);
+            if (!renders(e) || !e.visible || e.display != Display::Block) {
+                // No line of its own: what follows goes on in the line of
+                // what came last, the table's content or what stood before it.
+                const Node &content = node_of_flow(e.flow);
+                const Node &before = content.text.isEmpty() ? node_of_flow(e.outer_flow) : content;
+                continue_line(nodes[std::size_t(e.after)], before);
+                if (renders(e) && e.display == Display::Block)
+                    block_boundary(nodes[std::size_t(e.after)], false);
             }
             flows[std::size_t(e.outer_flow)] = e.after;
             return;
         }
         if (!renders(e))
             return;
-        Node &node = node_of_flow(e.flow);
         if (e.display == Display::Block)
-            block_boundary(node, e.visible);
+            block_boundary(node_of_flow(e.flow), e.visible);
         else if (e.display == Display::InlineBlock) {
+            Node &node = node_of_flow(e.flow);
             node.space_pending = false;
             node.line_start = false;
         }
