@@ -197,10 +197,10 @@ def bill_of_materials(version, qt_version, qt_source, record, qt_dlls, users, pa
     references = 'windows/palvrin.exe/html-named-references'
     components.append({
         'type': 'data', 'bom-ref': references, 'name': 'HTML named character references',
-        'description': "The HTML Living Standard's list, compiled into palvrin.exe",
+        'description': "WHATWG's list for HTML, compiled into palvrin.exe",
         'licenses': licence('BSD-3-Clause'),
         'externalReferences': [{'type': 'website',
-                                'url': 'https://html.spec.whatwg.org/entities.json'}]})
+                                'url': 'https://github.com/whatwg/html-build'}]})
     dependencies['windows/palvrin.exe'] = sorted(dependencies) + [references]
     dependencies[references] = []
     for component in components:
@@ -279,11 +279,11 @@ def main():
                    'Third-party code inside these DLLs, with its licences, is in '
                    'Qt-third-party.txt: ' + ', '.join(components) + '.', '  ')
     readme += ['', 'Inside palvrin.exe: HTML\'s named character references']
-    readme += wrap('The list of the HTML Living Standard (https://html.spec.whatwg.org/'
-                   'entities.json), by which pasted HTML is read. Copyright (C) WHATWG (Apple, '
-                   'Google, Mozilla, Microsoft). Used under the BSD 3-Clause License, as the '
-                   'standard licenses the parts of it in source code: '
-                   'HTML-named-references.txt.', '  ')
+    readme += wrap('The WHATWG\'s list for HTML (entities.json, made by '
+                   'https://github.com/whatwg/html-build), by which pasted HTML is read. '
+                   'Copyright (C) WHATWG (Apple, Google, Mozilla, Microsoft). Used under the '
+                   'BSD 3-Clause License, as the WHATWG licenses the parts of it in source '
+                   'code: HTML-named-references.txt.', '  ')
     for (package, version, _), dlls in sorted(packages.items()):
         write(os.path.join(out, f'{package}.txt'),
               read(os.path.join('/usr/share/doc', package, 'copyright')))
