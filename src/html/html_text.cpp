@@ -411,33 +411,29 @@ private:
 
     int foster_parent() const { return in_table_text() ? top_of(tables) - 1 : top(); }
 
+    // Each list of places that an open element is listed in.
+    template<typename Visit> void for_each_place_list(const Open &e, Visit visit)
+    {
+        visit(by_name[std::size_t(e.type)]);
+        const std::pair<std::uint16_t, std::vector<int> *> by_trait[] = {
+            {special, &specials},        {scope, &scopes},     {table_scope, &table_scopes},
+            {walk_ends, &walk_barriers}, {heading, &headings}, {list_item, &list_items},
+            {definition, &definitions},  {list, &lists},       {button, &buttons},
+        };
+        for (const auto &[trait, places] : by_trait) {
+            if (e.traits & trait)
+                visit(*places);
+        }
+        if (e.kind == Kind::Table)
+            visit(tables);
+        if (e.kind >= Kind::Table && e.kind <= Kind::Caption)
+            visit(structure);
+    }
+
     void push(const Open &e)
     {
         const int place = int(stack.size());
-        by_name[std::size_t(e.type)].push_back(place);
-        const std::uint16_t t = e.traits;
-        if (t & special)
-            specials.push_back(place);
-        if (t & scope)
-            scopes.push_back(place);
-        if (t & table_scope)
-            table_scopes.push_back(place);
-        if (t & walk_ends)
-            walk_barriers.push_back(place);
-        if (t & heading)
-            headings.push_back(place);
-        if (t & list_item)
-            list_items.push_back(place);
-        if (t & definition)
-            definitions.push_back(place);
-        if (t & list)
-            lists.push_back(place);
-        if (t & button)
-            buttons.push_back(place);
-        if (e.kind == Kind::Table)
-            tables.push_back(place);
-        if (e.kind >= Kind::Table && e.kind <= Kind::Caption)
-            structure.push_back(place);
+        for_each_place_list(e, [place](std::vector<int> &places) { places.push_back(place); });
         stack.push_back(e);
     }
 
@@ -472,30 +468,7 @@ private:
                     break;
             }
         }
-        by_name[std::size_t(e.type)].pop_back();
-        const std::uint16_t t = e.traits;
-        if (t & special)
-            specials.pop_back();
-        if (t & scope)
-            scopes.pop_back();
-        if (t & table_scope)
-            table_scopes.pop_back();
-        if (t & walk_ends)
-            walk_barriers.pop_back();
-        if (t & heading)
-            headings.pop_back();
-        if (t & list_item)
-            list_items.pop_back();
-        if (t & definition)
-            definitions.pop_back();
-        if (t & list)
-            lists.pop_back();
-        if (t & button)
-            buttons.pop_back();
-        if (e.kind == Kind::Table)
-            tables.pop_back();
-        if (e.kind >= Kind::Table && e.kind <= Kind::Caption)
-            structure.pop_back();
+        for_each_place_list(e, [](std::vector<int> &places) { places.pop_back(); });
         stack.pop_back();
     }
 
@@ -706,7 +679,14 @@ private:
     // element in a set of places: in scope, in the parser's words.
     int in_scope(int type, std::initializer_list<const std::vector<int> *> bounds) const
     {
-        const int place = top_of(by_name[std::size_t(type)]);
+        return topmost_above(by_name[std::size_t(type)], bounds);
+    }
+
+    // The topmost place of a list, if it stands above every bound; else -1.
+    static int topmost_above(const std::vector<int> &places,
+                             std::initializer_list<const std::vector<int> *> bounds)
+    {
+        const int place = top_of(places);
         for (const std::vector<int> *bound : bounds) {
             if (place < top_of(*bound))
                 return -1;
@@ -904,11 +884,7 @@ private:
     void close_open(const std::vector<int> &open,
                     std::initializer_list<const std::vector<int> *> bounds)
     {
-        const int place = top_of(open);
-        for (const std::vector<int> *bound : bounds) {
-            if (place < top_of(*bound))
-                return;
-        }
+        const int place = topmost_above(open, bounds);
         if (place >= 0)
             pop_to(place);
     }

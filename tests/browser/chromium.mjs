@@ -1,7 +1,7 @@
 // Drives the system's Chromium, headless, over its DevTools pipe: no
 // network, no download, no package beyond Node itself.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -15,16 +15,10 @@ function findBrowser() {
         for (const dir of path)
             try {
                 const candidate = join(dir, name);
-                if (spawnSyncExists(candidate))
-                    return candidate;
+                accessSync(candidate, constants.X_OK);
+                return candidate;
             } catch {}
-    throw new Error('Chromium was not found; scripts/setup.sh installs it (the package "chromium").');
-}
-
-import { accessSync, constants } from 'node:fs';
-function spawnSyncExists(file) {
-    accessSync(file, constants.X_OK);
-    return true;
+    throw new Error('Chromium was not found; scripts/test.sh installs it (the package "chromium").');
 }
 
 // In the page: the text a reader sees of one HTML document, with the three
