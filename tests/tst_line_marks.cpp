@@ -92,6 +92,8 @@ private slots:
     void proposes_only_a_delimiter_that_keeps_the_timecode();
     void keeps_every_marker_data();
     void keeps_every_marker();
+    void marks_what_else_needs_a_look_data();
+    void marks_what_else_needs_a_look();
     void summarizes_the_notes();
 };
 
@@ -251,8 +253,14 @@ void TestLineMarks::tells_every_fault_of_a_timecode_data()
     row("empty", " | Trim", "", "", empty);
     row("empty, bare delimiter", "  | Trim", "", "", empty);
     row("letter O for zero", "01:02:O3:04 | Trim", "01:02:O3:04", "01:02:O3:04", letters);
-    row("letters and a digit", "Shot 4 | Trim", "Shot 4", "Shot 4", letters);
-    row("digits in another shape", "0102 | Trim", "0102", "0102", shape);
+    row("letter O among two-digit groups", "01:0O:00:00 | Trim", "01:0O:00:00", "01:0O:00:00",
+        letters);
+    // Digits in no timecode's shape, with the letter O read as a zero too.
+    row("a shot's number", "Shot 4 | Trim", "Shot 4", "Shot 4", no_timecode);
+    row("digits in another shape", "0102 | Trim", "0102", "0102", no_timecode);
+    row("a phone number", "M: +44 7700 900 123 | www.harbourlane.tv", "M: +44 7700 900 123",
+        "M: +44 7700 900 123", no_timecode);
+    row("a date", "18.12.26 | Sent", "18.12.26", "18.12.26", no_timecode);
     row("a signature", "Post Producer | Northlight Films", "Post Producer", "Post Producer",
         no_timecode);
 }
@@ -304,10 +312,13 @@ void TestLineMarks::marks_the_rest_of_a_wrapped_note_data()
         << "Sam Lee, Post Producer at Northlight Films | www.northlight-films.example\n"
            "+44 20 7946 0958"
         << QList<LineKind> {marker, quiet};
+    // A line that starts in upper case and is no name, under a note that
+    // ends a sentence: only its width can tell.
+    const QString upper = "Then cut";
     QTest::newRow("a line too long for any mail wrap")
-        << "01:00:00:00 | " + QString(87, 'a') + "\nThanks" << QList<LineKind> {marker, quiet};
-    QTest::newRow("the longest a mail wraps")
-        << "01:00:00:00 | " + QString(86, 'a') + "\nThanks" << QList<LineKind> {marker, left_out};
+        << "01:00:00:00 | " + QString(86, 'a') + ".\n" + upper << QList<LineKind> {marker, quiet};
+    QTest::newRow("the longest a mail wraps") << "01:00:00:00 | " + QString(85, 'a') + ".\n" + upper
+                                              << QList<LineKind> {marker, left_out};
     // Left out with it, so that a fix joins it before the note is made one.
     QTest::newRow("under a dropped note")
         << "01:00:00:00 - The car pass is too long; cut two seconds and make sure the\nmusic"
@@ -315,34 +326,87 @@ void TestLineMarks::marks_the_rest_of_a_wrapped_note_data()
     // The space that format=flowed leaves at the end of each wrapped line
     // is no part of its width.
     QTest::newRow("flowed: the space at the end does not count") << "01:00:00:00 | "
-            + QString(40, 'a') + "     \n" + QString(5, 'b') << QList<LineKind> {marker, quiet};
+            + QString(39, 'a') + ".     \nB" + QString(4, '1') << QList<LineKind> {marker, quiet};
     QTest::newRow("quoted: the quote marks are no word") << "> Hi all, " + QString(62, 'w')
             + "\n> 01:00:00:00 | " + QString(50, 'a') + "\n> "
             + QString(12, 'b') << QList<LineKind> {quiet, marker, left_out};
 
     // Wrapped at no less than 60 columns: the first word of the next line
-    // must not have fit.
-    const QString note_40 = "01:00:00:00 | " + QString(26, 'a');
+    // must not have fit. A word of that many characters that starts in upper
+    // case and is no name.
+    const auto word = [](int length) {
+        return "B" + QString(length - 1, '1');
+    };
+    const QString note_40 = "01:00:00:00 | " + QString(25, 'a') + ".";
     QTest::newRow("fits within 60 columns")
-        << note_40 + "\n" + QString(19, 'b') << QList<LineKind> {marker, quiet};
+        << note_40 + "\n" + word(19) << QList<LineKind> {marker, quiet};
     QTest::newRow("one too long for 60 columns")
-        << note_40 + "\n" + QString(20, 'b') << QList<LineKind> {marker, left_out};
+        << note_40 + "\n" + word(20) << QList<LineKind> {marker, left_out};
     // Nor within the widest of the lines above.
     const QString wide = "Hi all, " + QString(62, 'w') + "\n"; // 70 columns
     QTest::newRow("fits within the widest line above")
-        << wide + note_40 + "\n" + QString(29, 'b') << QList<LineKind> {quiet, marker, quiet};
+        << wide + note_40 + "\n" + word(29) << QList<LineKind> {quiet, marker, quiet};
     QTest::newRow("one too long for the widest line above")
-        << wide + note_40 + "\n" + QString(30, 'b') << QList<LineKind> {quiet, marker, left_out};
+        << wide + note_40 + "\n" + word(30) << QList<LineKind> {quiet, marker, left_out};
     QTest::newRow("a line without a space sets no width")
-        << "https://example.com/" + QString(60, 'u') + "\n" + note_40 + "\n" + QString(20, 'b')
+        << "https://example.com/" + QString(60, 'u') + "\n" + note_40 + "\n" + word(20)
         << QList<LineKind> {quiet, marker, left_out};
     QTest::newRow("the widest line 20 lines above still counts")
-        << wide + QString("x\n").repeated(18) + note_40 + "\n" + QString(20, 'b')
+        << wide + QString("x\n").repeated(18) + note_40 + "\n" + word(20)
         << QList<LineKind>({quiet}) + QList<LineKind>(18, quiet) + QList<LineKind> {marker, quiet};
     QTest::newRow("not 21 lines above")
-        << wide + QString("x\n").repeated(19) + note_40 + "\n" + QString(20, 'b')
+        << wide + QString("x\n").repeated(19) + note_40 + "\n" + word(20)
         << QList<LineKind>({quiet}) + QList<LineKind>(19, quiet)
             + QList<LineKind> {marker, left_out};
+
+    // A note broken by hand: the line under it starts in lower case, or the
+    // note ends mid-sentence; however wide the lines.
+    const QString broken = "01:00:01:00 | Please fix the colour on";
+    QTest::newRow("broken by hand")
+        << broken + "\nthe wide shot" << QList<LineKind> {marker, left_out};
+    QTest::newRow("broken by hand twice")
+        << broken + "\nthe wide shot and\nthe close-up\n01:00:02:00 | Next"
+        << QList<LineKind> {marker, left_out, left_out, marker};
+    QTest::newRow("broken mid-sentence, upper case")
+        << "01:00:01:00 | Swap the shot for\nTake 3 of the wide"
+        << QList<LineKind> {marker, left_out};
+    QTest::newRow("in lower case under a sentence")
+        << "01:00:01:00 | Swap the shot.\nand the wide" << QList<LineKind> {marker, left_out};
+    QTest::newRow("a sentence under a sentence")
+        << "01:00:01:00 | Swap the shot.\nThe wide is fine" << QList<LineKind> {marker, quiet};
+    QTest::newRow("a closing bracket after the full stop")
+        << "01:00:01:00 | Swap the shot (the wide.)\nThe wide is fine"
+        << QList<LineKind> {marker, quiet};
+    QTest::newRow("broken by hand, joined past 100 columns") << "01:00:01:00 | " + QString(100, 'a')
+            + " on\nthe wide" << QList<LineKind> {marker, left_out};
+    QTest::newRow("broken by hand, after a blank line")
+        << broken + "\n\nthe wide shot" << QList<LineKind> {marker, quiet, quiet};
+    QTest::newRow("under a dropped note, only wrapping counts")
+        << "01:00:01:00 - Please fix the colour on\nthe wide shot"
+        << QList<LineKind> {dropped, quiet};
+    QTest::newRow("under a signature")
+        << "Post Producer | Northlight Films\nthe wide shot" << QList<LineKind> {marker, quiet};
+    QTest::newRow("a quoted note's rest, and a line after the quote") << "> " + broken
+            + "\n> the wide shot\nthe next" << QList<LineKind> {marker, left_out, quiet};
+    QTest::newRow("a quoted line under a note")
+        << broken + "\n> the wide shot" << QList<LineKind> {marker, quiet};
+    // Sign-offs stay quiet, under a note that ends mid-sentence.
+    const QString note = "01:00:01:00 | Trim the head\n";
+    for (const char *sign_off : {"Thanks", "Thanks for these!", "thanks", "Cheers,", "Best, Sam",
+                                 "Kind regards, Alex", "Sent from my iPhone", "Sam", "Sam Lee",
+                                 "Mary-Jane O'Neil", "J. Smith", "+44 20 7946 0958", "--"})
+        QTest::addRow("sign-off: %s", sign_off)
+            << note + sign_off << QList<LineKind> {marker, quiet};
+    for (const char *rest :
+         {"Best take is the third", "Sam's wide shot", "Swap the wide", "Take 3"})
+        QTest::addRow("no sign-off: %s", rest) << note + rest << QList<LineKind> {marker, left_out};
+    // A name under a note that ends on a word no sentence ends on.
+    for (const char *ending :
+         {"with", "and", "or", "the", "a", "to", "on", "of", "for", "with Sam,"})
+        QTest::addRow("a name after \"%s\"", ending) << "01:00:01:00 | Check the take "
+                + QString(ending) + "\nSam Lee" << QList<LineKind> {marker, left_out};
+    QTest::newRow("a name after a word that ends sentences")
+        << "01:00:01:00 | Check the take of Tom\nSam Lee" << QList<LineKind> {marker, quiet};
 
     // A note of 20 lines is the longest.
     QString long_note = "01:00:00:00 | " + QString(60, 'a');
@@ -631,6 +695,99 @@ void TestLineMarks::keeps_every_marker()
     QCOMPARE(found == before.size(), kept);
 }
 
+void TestLineMarks::marks_what_else_needs_a_look_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("delimiter");
+    QTest::addColumn<LineKind>("kind");
+    QTest::addColumn<unsigned>("alerts");
+    QTest::addColumn<unsigned>("faults");
+    // A range's end, or the second note's timecode.
+    QTest::addColumn<QString>("other");
+
+    using namespace markerlist;
+    const auto row = [](const char *tag, const QString &line, unsigned alerts,
+                        unsigned faults = no_fault, const QString &other = {},
+                        LineKind kind = LineKind::marker, const QString &delimiter = " | ") {
+        QTest::newRow(tag) << line << delimiter << kind << alerts << faults << other;
+    };
+    row("TAB in the comment", "01:00:40:00 | Swap the wide\tHigh", invisible);
+    row("TAB in the field", "12.\t01:02:03:04 | Trim", invisible, text_before);
+    row("TAB around the delimiter, trimmed", "01:00:40:00\t|\tSwap", no_alert, no_fault, {},
+        LineKind::marker, "|");
+    row("zero-width space after the timecode", "01:00:00:00\u200B | Trim", invisible);
+    row("zero-width joiner in the comment", "01:00:00:00 | Trim\u200D it", invisible);
+    row("byte-order mark before the comment", "01:00:00:00 | \uFEFFTrim", invisible);
+    row("right-to-left mark", "01:00:00:00 | Trim\u200F", invisible);
+    row("bidirectional isolate", "01:00:00:00 | \u2066Trim\u2069 it", invisible);
+    row("a control character", "01:00:00:00 | Trim\x07 it", invisible);
+    row("a bullet and a zero-width space", "\u2022\u200B01:00:00:00 | Trim", invisible,
+        text_before);
+    row("a letter of another script is no invisible one", "01:00:00:00 | Trim \u00e9\u4e2d",
+        no_alert);
+
+    row("two notes", "01:00:04:00 | Cut here. 01:00:05:00 | And trim here", two_notes, no_fault,
+        "01:00:05:00");
+    row("two notes, a bare bar", "01:00:04:00|Cut here 01:00:05:00 | And", two_notes, no_fault,
+        "01:00:05:00", LineKind::marker, "|");
+    row("two notes, the second's first", "01:00:04:00 | Cut 01:00:05:00 | a 01:00:06:00 | b",
+        two_notes, no_fault, "01:00:05:00");
+    row("a timecode in the comment, no delimiter", "01:00:04:00 | Cut to 01:00:05:00 here",
+        no_alert);
+    row("a timecode in the comment, not well formed", "01:00:04:00 | Cut. 1:00:05:00 | And",
+        no_alert);
+    row("a timecode that opens the comment", "01:00:04:00 | 01:00:05:00 | And", no_alert);
+    row("a timecode inside a word", "01:00:04:00 | Cut x01:00:05:00 | And", no_alert);
+
+    row("range with to", "01:05:10:00 to 01:05:14:00 | Music", range, no_fault, "01:05:14:00");
+    row("range with a hyphen", "01:05:10:00-01:05:14:00 | Music", range, no_fault, "01:05:14:00");
+    row("range with an en dash", "01:05:10:00 \u2013 01:05:14:00 | Music", range, no_fault,
+        "01:05:14:00");
+    row("range with until", "01:05:10:00 Until 01:05:14:00 | Music", range, no_fault,
+        "01:05:14:00");
+    row("range ending in a bad timecode", "01:05:10:00 to 1:05:14:00 | Music", range, no_fault,
+        "1:05:14:00");
+    row("range after a bullet", "\u2022 01:05:10:00 to 01:05:14:00 | Music", range, text_before,
+        "01:05:14:00");
+    row("a word glued to the start", "01:05:10:00to 01:05:14:00 | Music", no_alert, text_after);
+    row("no range: text after its end", "01:05:10:00 to 01:05:14:00 ish | Music", no_alert,
+        text_after);
+    row("no range: a word between", "01:05:10:00 or 01:05:14:00 | Music", no_alert, text_after);
+
+    row("quoted", "> 01:00:30:00 | Trim", quoted, text_before);
+    row("quoted at depth", ">> > 01:00:30:00 | Trim", quoted, text_before);
+    row("quoted, indented", "  > 01:00:30:00 | Trim", quoted, text_before);
+    row("quoted dropped note", "> 01:00:30:00 - Trim", quoted, no_fault, {},
+        LineKind::dropped_note);
+    row("quoted greeting", "> Hi all, notes below", no_alert, no_fault, {}, LineKind::quiet);
+    row("not quoted: a greater-than sign further on", "01:00:30:00 | a > b", no_alert);
+}
+
+void TestLineMarks::marks_what_else_needs_a_look()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, delimiter);
+    QFETCH(LineKind, kind);
+    QFETCH(unsigned, alerts);
+    QFETCH(unsigned, faults);
+    QFETCH(QString, other);
+
+    const LineMark mark = mark_of(line, delimiter);
+    QCOMPARE(mark.kind, kind);
+    QCOMPARE(mark.alerts, alerts);
+    if (kind != LineKind::marker)
+        return;
+    QCOMPARE(mark.faults, faults);
+    if (alerts & markerlist::range)
+        QCOMPARE(line.mid(mark.range_end_begin, mark.range_end_length), other);
+    if (alerts & markerlist::two_notes)
+        QCOMPARE(line.mid(mark.second_note_begin, mark.second_note_length), other);
+    // The comment as the file gets it: after the delimiter, trimmed.
+    QCOMPARE(line.mid(mark.comment_begin, mark.comment_length),
+             line.mid(line.indexOf(delimiter) + delimiter.size()).trimmed());
+    QCOMPARE(markerlist::needs_a_look(mark), alerts != markerlist::no_alert || faults != 0);
+}
+
 void TestLineMarks::summarizes_the_notes()
 {
     const QString notes = "Hi,\n"
@@ -668,6 +825,28 @@ void TestLineMarks::summarizes_the_notes()
     QCOMPARE(in_pieces.no_timecodes, summary.no_timecodes);
     QCOMPARE(in_pieces.lines, summary.lines);
     QVERIFY(markerlist::summarize_marks(u" \n\t\n", u" | ").blank);
+
+    // Each line that needs a look counted once, as giving no marker or as a
+    // marker Media Composer may not read, or else as another marker.
+    const QString more = "01:00:00:00 | Trim\tit\n" // invisible
+                         "> 01:00:10:00 | Old\n" // quoted, and an unreadable field
+                         "01:00:20:00 to 01:00:30:00 | Music\n" // a range, unreadable
+                         "01:00:40:00 | Cut. 01:00:50:00 | Trim\n" // two notes
+                         "1:00:00:00 | Bad\tand a TAB\n" // unreadable, invisible
+                         "> 01:01:00:00 - Old\n" // quoted, gives no marker
+                         "01:02:00:00 - Dropped\n"
+                         "01:03:00:00 | Fine.\n";
+    const markerlist::MarksSummary counted = markerlist::summarize_marks(more, u" | ");
+    QCOMPARE(counted.markers, 6);
+    QCOMPARE(counted.lines_to_look_at(), 7);
+    QCOMPARE(counted.giving_no_marker, 2);
+    QCOMPARE(counted.unreadable_timecodes, 3);
+    QCOMPARE(counted.quoted, (QList<qsizetype> {2, 6}));
+    QCOMPARE(counted.invisible, (QList<qsizetype> {1, 5}));
+    QCOMPARE(counted.ranges, (QList<qsizetype> {3}));
+    QCOMPARE(counted.two_notes, (QList<qsizetype> {4}));
+    QCOMPARE(counted.bad_timecodes, (QList<qsizetype> {5}));
+    QCOMPARE(counted.dropped_notes, (QList<qsizetype> {7}));
 }
 
 QTEST_GUILESS_MAIN(TestLineMarks)

@@ -28,12 +28,6 @@ QString quoted(const QString &text)
     return u'"' + text + u'"';
 }
 
-bool needs_a_look(const LineMark &mark)
-{
-    return mark.kind == LineKind::dropped_note || mark.kind == LineKind::left_out
-        || (mark.kind == LineKind::marker && mark.faults != markerlist::no_fault);
-}
-
 // The line of the marks that holds the position.
 qsizetype line_at(const QList<LineMark> &marks, int position)
 {
@@ -279,7 +273,7 @@ void NoteFixes::go_to_line_to_look_at(int step)
     // Round the notes, as spell checkers do, back to the line itself.
     for (qsizetype i = 1; i <= marks.size(); ++i) {
         const qsizetype line = ((from + step * i) % marks.size() + marks.size()) % marks.size();
-        if (needs_a_look(marks[line])) {
+        if (markerlist::needs_a_look(marks[line])) {
             QTextCursor cursor = notes->textCursor();
             cursor.setPosition(int(marks[line].begin));
             notes->setTextCursor(cursor);

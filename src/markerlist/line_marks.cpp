@@ -4,6 +4,8 @@
 #include "note_lines.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace markerlist {
 
@@ -123,6 +125,49 @@ unsigned clock_faults(QStringView timecode)
     return faults;
 }
 
+// Where a range's end stands in what follows its start: "-", an en dash,
+// "to" or "until", and a timecode that ends the text, white space between.
+Found range_end(QStringView after)
+{
+    qsizetype i = skip_white_space(after, 0);
+    const QStringView rest = after.sliced(i);
+    if (rest.startsWith(u'-') || rest.startsWith(u'\u2013')) {
+        ++i;
+    } else {
+        const qsizetype word = rest.startsWith(u"to ", Qt::CaseInsensitive) ? 2
+            : rest.startsWith(u"until ", Qt::CaseInsensitive)               ? 5
+                                                                            : 0;
+        if (word == 0 || i == 0) // a word stands apart from the start's digits
+            return {};
+        i += word;
+    }
+    i = skip_white_space(after, i);
+    if (i >= after.size() || !is_digit(after[i]))
+        return {};
+    bool looks_like_timecode = false;
+    const qsizetype end = read_groups(after, i, looks_like_timecode);
+    if (!looks_like_timecode || end != after.size())
+        return {};
+    return {i, end};
+}
+
+bool only_invisible(QStringView text)
+{
+    return std::all_of(text.cbegin(), text.cend(), is_invisible);
+}
+
+// The field with the letter O, which a hurried hand types for a zero, read
+// as one.
+QString zeros_for_letter_o(QStringView field)
+{
+    QString read = field.toString();
+    for (QChar &c : read) {
+        if (c == u'O' || c == u'o')
+            c = u'0';
+    }
+    return read;
+}
+
 // The faults of a marker's timecode field, and where its timecode stands.
 void mark_timecode_field(QStringView line, LineMark &mark, qsizetype field_begin)
 {
@@ -139,18 +184,62 @@ void mark_timecode_field(QStringView line, LineMark &mark, qsizetype field_begin
     }
     const Found timecode = find_timecode(field);
     if (!timecode.found()) {
-        const bool letter
-            = std::any_of(field.cbegin(), field.cend(), [](QChar c) { return c.isLetter(); });
-        mark.faults = letter ? letters : shape;
+        // A timecode with a letter for a digit, or digits shaped like none:
+        // a phone number, a date, a shot's number.
+        mark.faults = find_timecode(zeros_for_letter_o(field)).found() ? letters : no_timecode;
         return;
     }
     mark.timecode_begin = mark.field_begin + timecode.begin;
     mark.timecode_length = timecode.end - timecode.begin;
     mark.faults = clock_faults(field.sliced(timecode.begin, mark.timecode_length));
-    if (timecode.begin > 0)
+    // What can't be seen is told apart: the same text beside it or not.
+    if (!only_invisible(field.first(timecode.begin)))
         mark.faults |= text_before;
-    if (timecode.end < field.size())
+    const QStringView after = field.sliced(timecode.end);
+    if (const Found end = range_end(after); end.found()) {
+        mark.alerts |= range;
+        mark.range_end_begin = mark.field_begin + timecode.end + end.begin;
+        mark.range_end_length = end.end - end.begin;
+    } else if (!only_invisible(after)) {
         mark.faults |= text_after;
+    }
+}
+
+// The second note in a marker's comment: a well-formed timecode after some
+// text, then nothing but white space up to the delimiter. The delimiter's
+// next place is looked up once for many timecodes, so a line of timecodes
+// costs no more than its length.
+Found second_note(QStringView comment, QStringView delimiter)
+{
+    qsizetype next_delimiter = -1;
+    qsizetype i = 0;
+    while (i < comment.size()) {
+        if (!is_digit(comment[i])) {
+            ++i;
+            continue;
+        }
+        bool looks_like_timecode = false;
+        const qsizetype end = read_groups(comment, i, looks_like_timecode);
+        if (looks_like_timecode && i > 0 && is_white_space(comment[i - 1])
+            && clock_faults(comment.sliced(i, end - i)) == no_fault) {
+            if (next_delimiter < i && next_delimiter != -2) {
+                next_delimiter = comment.indexOf(delimiter, i);
+                if (next_delimiter < 0)
+                    next_delimiter = -2; // none further on
+            }
+            if (next_delimiter >= end
+                && skip_white_space(comment.first(next_delimiter), end) == next_delimiter)
+                return {i, end};
+        }
+        i = end;
+    }
+    return {};
+}
+
+bool starts_quoted(QStringView line)
+{
+    const qsizetype i = skip_white_space(line, 0);
+    return i < line.size() && line[i] == u'>';
 }
 
 } // namespace
@@ -306,25 +395,147 @@ qsizetype first_word_length(QStringView line)
     return i - word;
 }
 
-bool continues_note_above(QStringView line, const LinesAbove &above)
+enum class SignOff {
+    none,
+    words, // "Thanks", "Best, Sam", a phone number
+    name, // a name alone
+};
+
+SignOff sign_off_of(QStringView line)
 {
-    if (above.note_lines == 0 || above.note_lines >= longest_wrapped_note
-        || above.last_length > widest_wrap || is_blank(line))
+    const QStringView words = trimmed_view(line);
+    if (words.isEmpty())
+        return SignOff::none;
+    // A phone number, a line of dashes: no word to continue a note with.
+    if (std::none_of(words.cbegin(), words.cend(), [](QChar c) { return c.isLetter(); }))
+        return SignOff::words;
+    // Words that open a sign-off; the first few may go on ("Thanks for
+    // these!"), the others only with a name ("Best, Sam").
+    static constexpr std::array<std::u16string_view, 12> openings {
+        u"thanks", u"thank you",    u"thx",     u"many thanks",  u"cheers",       u"sent from",
+        u"best",   u"all the best", u"regards", u"kind regards", u"best regards", u"warm regards"};
+    constexpr std::size_t may_go_on = 6;
+    for (std::size_t k = 0; k < openings.size(); ++k) {
+        const QStringView opening(openings[k].data(), qsizetype(openings[k].size()));
+        if (!words.startsWith(opening, Qt::CaseInsensitive))
+            continue;
+        if (words.size() == opening.size())
+            return SignOff::words;
+        const QChar next = words[opening.size()];
+        if (k < may_go_on ? !next.isLetter() : (next == u',' || next == u'!' || next == u'.'))
+            return SignOff::words;
+    }
+    // A name alone: one to three words, each with a capital first.
+    int count = 0;
+    qsizetype i = 0;
+    while (i < words.size()) {
+        if (!words[i].isUpper() || ++count > 3)
+            return SignOff::none;
+        for (++i; i < words.size() && !is_white_space(words[i]); ++i) {
+            const QChar c = words[i];
+            if (!c.isLetter() && c != u'.' && c != u'-' && c != u'\'' && c != u'\u2019')
+                return SignOff::none;
+        }
+        // A possessive wants the word it owns.
+        if (words.sliced(0, i).endsWith(u"'s") || words.sliced(0, i).endsWith(u"\u2019s"))
+            return SignOff::none;
+        i = skip_white_space(words, i);
+    }
+    return SignOff::name;
+}
+
+// A line of words ends mid-sentence when nothing closes it: no full stop,
+// question or exclamation mark, before any closing quote or bracket.
+bool ends_mid_sentence(QStringView line)
+{
+    qsizetype end = line.size();
+    while (end > 0
+           && (is_white_space(line[end - 1])
+               || QStringView(u"\"')]\u201D\u2019\u00BB").contains(line[end - 1])))
+        --end;
+    return end > 0 && !QStringView(u".!?\u2026").contains(line[end - 1]);
+}
+
+// A comma, or a word that no sentence ends on.
+bool ends_on_a_joining_word(QStringView line)
+{
+    if (line.endsWith(u','))
+        return true;
+    for (const QStringView word : {u"and", u"or", u"the", u"a", u"to", u"on", u"of", u"with",
+                                   u"for", u"in", u"at", u"from", u"but"}) {
+        if (line.endsWith(word, Qt::CaseInsensitive)
+            && (line.size() == word.size() || !line[line.size() - word.size() - 1].isLetter()))
+            return true;
+    }
+    return false;
+}
+
+bool starts_in_lower_case(QStringView line)
+{
+    for (QChar c : line) {
+        if (c.isLetter())
+            return c.isLower();
+        if (!is_white_space(c) && c != u'>')
+            return false;
+    }
+    return false;
+}
+
+bool continues_note_above(QStringView line, bool quoted_line, const LinesAbove &above)
+{
+    if (above.note_lines == 0 || above.note_lines >= longest_wrapped_note || is_blank(line)
+        || quoted_line != above.quoted_note)
+        return false;
+    if (const SignOff sign_off = sign_off_of(line);
+        sign_off == SignOff::words || (sign_off == SignOff::name && !above.ends_on_a_joining_word))
+        return false;
+    // A marker's note broken by hand.
+    if (above.marker_note && (starts_in_lower_case(line) || above.ends_mid_sentence))
+        return true;
+    if (above.last_length > widest_wrap)
         return false;
     const qsizetype wrap
         = std::max(narrowest_wrap, *std::max_element(above.widths.cbegin(), above.widths.cend()));
     return above.last_length + 1 + first_word_length(line) > wrap;
 }
 
-void note_line_read(LinesAbove &above, QStringView line, int note_lines)
+void note_line_read(LinesAbove &above, QStringView line, int note_lines, bool quoted_note,
+                    bool marker_note)
 {
     above.note_lines = note_lines;
+    above.quoted_note = quoted_note;
+    above.marker_note = note_lines > 0 && marker_note;
     above.last_length = width_of(line);
     const QStringView words = line.first(above.last_length);
+    above.ends_mid_sentence = note_lines > 0 && ends_mid_sentence(words);
+    above.ends_on_a_joining_word = note_lines > 0 && ends_on_a_joining_word(words);
     const bool space_inside
         = std::any_of(words.cbegin() + skip_white_space(words, 0), words.cend(), is_white_space);
     above.widths[std::size_t(above.next_width)] = space_inside ? above.last_length : 0;
     above.next_width = (above.next_width + 1) % widths_seen;
+}
+
+// Where a marker's comment stands, what it holds that can't be seen, and a
+// second note in it.
+void mark_comment(QStringView line, QStringView delimiter, LineMark &mark)
+{
+    const qsizetype begin = mark.begin;
+    qsizetype comment_begin
+        = skip_white_space(line, mark.delimiter_begin - begin + delimiter.size());
+    const qsizetype comment_end = width_of(line);
+    comment_begin = std::min(comment_begin, comment_end);
+    mark.comment_begin = begin + comment_begin;
+    mark.comment_length = comment_end - comment_begin;
+    const QStringView field = line.sliced(mark.field_begin - begin, mark.field_length);
+    const QStringView comment = line.sliced(comment_begin, mark.comment_length);
+    if (std::any_of(field.cbegin(), field.cend(), is_invisible)
+        || std::any_of(comment.cbegin(), comment.cend(), is_invisible))
+        mark.alerts |= invisible;
+    if (const Found second = second_note(comment, delimiter); second.found()) {
+        mark.alerts |= two_notes;
+        mark.second_note_begin = mark.comment_begin + second.begin;
+        mark.second_note_length = second.end - second.begin;
+    }
 }
 
 LineMark mark_line(QStringView line, qsizetype begin, NearMissSearch &search, LinesAbove &above)
@@ -334,8 +545,10 @@ LineMark mark_line(QStringView line, qsizetype begin, NearMissSearch &search, Li
     mark.begin = begin;
     mark.length = line.size();
     // Whatever the line is, every position in its mark lies in it.
-    mark.field_begin = mark.delimiter_begin = mark.timecode_begin = mark.near_miss_begin = begin;
+    mark.field_begin = mark.delimiter_begin = mark.timecode_begin = mark.near_miss_begin
+        = mark.comment_begin = mark.range_end_begin = mark.second_note_begin = begin;
 
+    const bool quoted_line = starts_quoted(line);
     int note_lines = 0;
     const qsizetype at = line.indexOf(delimiter);
     if (at >= 0) {
@@ -350,6 +563,7 @@ LineMark mark_line(QStringView line, qsizetype begin, NearMissSearch &search, Li
         mark.field_begin = begin + field_begin;
         mark.field_length = field_end - field_begin;
         mark_timecode_field(line, mark, field_begin);
+        mark_comment(line, delimiter, mark);
         // A signature's line does not start a note.
         note_lines = (mark.faults & no_timecode) ? 0 : 1;
     } else if (const Found timecode = find_timecode(line); timecode.found()) {
@@ -359,11 +573,15 @@ LineMark mark_line(QStringView line, qsizetype begin, NearMissSearch &search, Li
         mark.place = place_before(line.first(timecode.begin));
         find_near_miss(line, search, timecode.end, mark);
         note_lines = 1; // its wrapped lines are left out with it
-    } else if (continues_note_above(line, above)) {
+    } else if (continues_note_above(line, quoted_line, above)) {
         mark.kind = LineKind::left_out;
         note_lines = above.note_lines + 1;
     }
-    note_line_read(above, line, note_lines);
+    if (quoted_line && mark.kind != LineKind::quiet)
+        mark.alerts |= quoted;
+    const bool marker_note
+        = mark.kind == LineKind::marker || (mark.kind == LineKind::left_out && above.marker_note);
+    note_line_read(above, line, note_lines, quoted_line, marker_note);
     return mark;
 }
 
@@ -377,6 +595,30 @@ void for_each_mark(QStringView text, QStringView delimiter, LinesAbove &above, O
 }
 
 } // namespace
+
+bool is_invisible(QChar c)
+{
+    if (c < u'\x80')
+        return c < u'\x20' || c == u'\x7f';
+    const QChar::Category category = c.category();
+    return category == QChar::Other_Control || category == QChar::Other_Format;
+}
+
+bool is_sign_off(QStringView line)
+{
+    return sign_off_of(line) != SignOff::none;
+}
+
+bool has_unreadable_timecode(const LineMark &mark)
+{
+    return mark.kind == LineKind::marker && (mark.faults != no_fault || (mark.alerts & range));
+}
+
+bool needs_a_look(const LineMark &mark)
+{
+    return mark.kind == LineKind::dropped_note || mark.kind == LineKind::left_out
+        || (mark.kind == LineKind::marker && (mark.faults != no_fault || mark.alerts != no_alert));
+}
 
 unsigned timecode_faults(QStringView field)
 {
@@ -438,15 +680,35 @@ void summarize_more(MarksSummary &summary, QStringView lines, QStringView delimi
     summary.blank = summary.blank && is_blank(lines);
     for_each_mark(lines, delimiter, summary.above, [&](const LineMark &mark) {
         const qsizetype number = ++summary.lines;
+        if (mark.kind == LineKind::marker)
+            ++summary.markers;
+        if (!needs_a_look(mark))
+            return;
+        ++summary.to_look_at;
+        if (mark.kind != LineKind::marker)
+            ++summary.giving_no_marker;
+        else if (has_unreadable_timecode(mark))
+            ++summary.unreadable_timecodes;
+        // A quoted line is told as quoted alone: what else is wrong with it
+        // matters only if it is kept.
+        if (mark.alerts & quoted) {
+            summary.quoted.append(number);
+            return;
+        }
         switch (mark.kind) {
         case LineKind::marker:
-            ++summary.markers;
             if (mark.faults & no_timecode)
                 summary.no_timecodes.append(number);
             else if (mark.faults & ~(text_before | text_after))
                 summary.bad_timecodes.append(number);
             else if (mark.faults != no_fault)
                 summary.text_beside.append(number);
+            if (mark.alerts & range)
+                summary.ranges.append(number);
+            if (mark.alerts & two_notes)
+                summary.two_notes.append(number);
+            if (mark.alerts & invisible)
+                summary.invisible.append(number);
             break;
         case LineKind::dropped_note:
             summary.dropped_notes.append(number);

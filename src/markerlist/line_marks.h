@@ -40,8 +40,29 @@ enum class TimecodePlace {
     inside, // inside a sentence
 };
 
+// What else about a line needs a look; several may apply.
+enum LineAlert : unsigned {
+    no_alert = 0,
+    // It starts with ">": quoted from an earlier mail, where a note was
+    // already read. Only lines that hold a timecode or the delimiter, and
+    // the rest of such a note.
+    quoted = 1u << 0,
+    // A marker holds a TAB, which starts a field of its own in the file, or
+    // a character that can't be seen: any other control or format character.
+    invisible = 1u << 1,
+    // A marker's comment holds a second note: a well-formed timecode, then
+    // the delimiter, after some text.
+    two_notes = 1u << 2,
+    // A marker's timecode field holds a range: a timecode, "-", an en dash,
+    // "to" or "until", and a second timecode.
+    range = 1u << 3,
+};
+
 // The faults of a marker's timecode field (trimmed).
 unsigned timecode_faults(QStringView field);
+
+// A TAB, or a character that stands in the file but not on screen.
+bool is_invisible(QChar c);
 
 // True when the line holds a text that looks like a timecode.
 bool holds_timecode(QStringView line);
@@ -56,7 +77,9 @@ TimecodePlace place_before(QStringView before);
 enum TimecodeFault : unsigned {
     no_fault = 0, // hh:mm:ss:ff, or hh:mm:ss;ff for drop frame, each in range
     empty = 1u << 0,
-    no_timecode = 1u << 1, // no digit at all: a signature's "Post Producer | Northlight"
+    // Nothing shaped like a timecode, even with the letter O read as a zero:
+    // a signature's "Post Producer | Northlight", a phone number.
+    no_timecode = 1u << 1,
     text_before = 1u << 2, // a bullet, list number, bracket or word before the timecode
     text_after = 1u << 3, // a bracket or word after it
     dots = 1u << 4, // "." where ":" belongs
@@ -82,6 +105,17 @@ struct LineMark
     qsizetype field_length = 0;
     qsizetype delimiter_begin = 0;
     unsigned faults = no_fault;
+    // A marker's comment (trimmed, as written to the file).
+    qsizetype comment_begin = 0;
+    qsizetype comment_length = 0;
+
+    // LineAlert flags; for a range, its end's timecode, and for two notes,
+    // the second note's timecode.
+    unsigned alerts = no_alert;
+    qsizetype range_end_begin = 0;
+    qsizetype range_end_length = 0;
+    qsizetype second_note_begin = 0;
+    qsizetype second_note_length = 0;
 
     // The timecode: in a marker's field what looks like one (the whole field
     // where nothing does), in a dropped note the first text that looks like
@@ -100,6 +134,10 @@ struct LineMark
 // Mail wraps long lines at 60 to 80 columns. A line under a note continues
 // it when that note's line looks wrapped: had the next line's first word fit
 // on it, within the widest line around, the mail would have put it there.
+// A note broken by hand continues too, whatever its width: the line under
+// it starts in lower case, or the line above ends mid-sentence. A sign-off
+// never continues a note, nor a name alone unless the line above ends on a
+// comma or a word such as "and" or "the".
 constexpr qsizetype narrowest_wrap = 60;
 constexpr qsizetype widest_wrap = 100; // a longer line was not wrapped by a mail client
 constexpr int widths_seen = 20; // the lines above whose width tells the wrap
@@ -111,6 +149,10 @@ constexpr int longest_wrapped_note = 20; // lines of one note, its first include
 struct LinesAbove
 {
     int note_lines = 0; // lines of the note that the last line belongs to; 0 for none
+    bool quoted_note = false; // that note is quoted from an earlier mail
+    bool marker_note = false; // that note gives a marker
+    bool ends_mid_sentence = false; // the last line ends with no closing punctuation
+    bool ends_on_a_joining_word = false; // on a comma, "and", "the"...
     qsizetype last_length = 0;
     std::array<qsizetype, widths_seen> widths {}; // of lines with a space inside
     int next_width = 0;
@@ -132,7 +174,20 @@ QString delimiter_for(QStringView line, const LineMark &mark);
 // `now` gives exactly the same marker with `instead`.
 bool keeps_every_marker(QStringView notes, QStringView now, QStringView instead);
 
+// A sign-off, which ends the notes rather than continuing one: "Thanks",
+// "Cheers", "Best, Sam", "Sent from my phone", a name alone, a phone number.
+bool is_sign_off(QStringView line);
+
+// True when the line, as marked, gives no marker it was meant to, or a
+// marker that Media Composer may not read or that holds what the note did
+// not mean.
+bool needs_a_look(const LineMark &mark);
+
+// A marker whose timecode field Media Composer may not read as a timecode.
+bool has_unreadable_timecode(const LineMark &mark);
+
 // What a screen reader is told of the whole notes. Line numbers count from 1.
+// A line is in each list that fits it.
 struct MarksSummary
 {
     qsizetype markers = 0;
@@ -141,16 +196,22 @@ struct MarksSummary
     QList<qsizetype> bad_timecodes; // markers whose timecode itself has a fault
     QList<qsizetype> text_beside; // markers with only a bullet or bracket beside it
     QList<qsizetype> no_timecodes; // markers with no timecode at all
+    QList<qsizetype> quoted; // lines quoted from an earlier mail
+    QList<qsizetype> invisible; // markers with a TAB or an invisible character
+    QList<qsizetype> two_notes; // markers that hold two notes
+    QList<qsizetype> ranges; // markers whose timecode field holds a range
+
+    // Lines that need a look, each once: those that give no marker, and
+    // markers whose timecode Media Composer may not read.
+    qsizetype to_look_at = 0;
+    qsizetype giving_no_marker = 0;
+    qsizetype unreadable_timecodes = 0;
 
     qsizetype lines = 0; // read so far
     LinesAbove above;
     bool blank = true; // nothing but white space so far
 
-    qsizetype lines_to_look_at() const
-    {
-        return dropped_notes.size() + left_out.size() + bad_timecodes.size() + text_beside.size()
-            + no_timecodes.size();
-    }
+    qsizetype lines_to_look_at() const { return to_look_at; }
 };
 
 // Reads more of the notes into the summary: lines that follow those it has
