@@ -47,6 +47,8 @@ private slots:
     void joins_a_wrapped_note_at_once_from_any_of_its_lines();
     void fixes_all_alike_and_only_those();
     void deletes_lines_without_timecodes_one_after_another();
+    void fixes_every_line_alike_at_once_data();
+    void fixes_every_line_alike_at_once();
     void moves_well_formed_timecodes_by_an_hour_data();
     void moves_well_formed_timecodes_by_an_hour();
     void changes_the_delimiter_only_when_every_note_becomes_a_marker_data();
@@ -130,6 +132,66 @@ void TestLineFixes::fixes_a_line_data()
         << "\u2022 1:02:03:04 | x" << timecode << "\u2022 01:02:03:04 | x";
     QTest::newRow("signature") << " | "
                                << "Post Producer | Northlight" << FixKind::delete_line << "";
+    QTest::newRow("signature with a phone number")
+        << " | "
+        << "M: +44 7700 900 123 | www.harbourlane.tv" << FixKind::delete_line << "";
+    // What can't be seen: a TAB becomes a space, the rest goes.
+    const FixKind invisible = FixKind::invisible;
+    QTest::newRow("TAB in a comment")
+        << " | "
+        << "01:00:40:00 | Swap the wide\tHigh" << invisible << "01:00:40:00 | Swap the wide High";
+    QTest::newRow("zero-width space after the timecode")
+        << " | "
+        << "01:00:00:00\u200B | Trim" << invisible << "01:00:00:00 | Trim";
+    QTest::newRow("byte-order mark and TABs")
+        << " | "
+        << "01:00:00:00 | \uFEFFTrim\tit\t\tnow" << invisible << "01:00:00:00 | Trim it  now";
+    QTest::newRow("bidirectional marks")
+        << "-"
+        << "01:00:00:00-\u2067Trim\u2069" << invisible << "01:00:00:00-Trim";
+    // Two notes on a line: split before the second.
+    QTest::newRow("two notes") << " | "
+                               << "01:00:04:00 | Cut here. 01:00:05:00 | And trim here"
+                               << FixKind::split
+                               << "01:00:04:00 | Cut here.\n01:00:05:00 | And trim here";
+    QTest::newRow("two notes, bare bars")
+        << "|"
+        << "01:00:04:00|Cut here  01:00:05:00|And" << FixKind::split
+        << "01:00:04:00|Cut here\n01:00:05:00|And";
+    // A range's end goes into the comment.
+    const FixKind range = FixKind::range;
+    QTest::newRow("range with to")
+        << " | "
+        << "01:05:10:00 to 01:05:14:00 | Music" << range << "01:05:10:00 | (to 01:05:14:00) Music";
+    QTest::newRow("range with an en dash, bare bar")
+        << "|"
+        << "01:05:10:00 \u2013 01:05:14:00|Music" << range << "01:05:10:00|(to 01:05:14:00) Music";
+    QTest::newRow("range with until") << " | "
+                                      << "01:05:10:00 until 01:05:14:00 | Music" << range
+                                      << "01:05:10:00 | (until 01:05:14:00) Music";
+    QTest::newRow("range without a comment")
+        << " | "
+        << "01:05:10:00-01:05:14:00 | " << range << "01:05:10:00 | (to 01:05:14:00)";
+    QTest::newRow("range after a bullet") << " | "
+                                          << "\u2022 01:05:10:00 to 01:05:14:00 | Music" << range
+                                          << "\u2022 01:05:10:00 | (to 01:05:14:00) Music";
+    // A quoted line is deleted, never made real.
+    QTest::newRow("quoted marker") << " | "
+                                   << "> 01:00:30:00 | Trim" << FixKind::delete_quoted << "";
+    QTest::newRow("quoted marker, not made real") << " | "
+                                                  << "> 01:00:30:00 | Trim" << beside << QString();
+    QTest::newRow("quoted dropped note, not made real")
+        << " | "
+        << "> 01:00:30:00 - Trim" << delimiter << QString();
+    // A line with nothing else to mend can still go.
+    QTest::newRow("a timecode in a sentence can go")
+        << " | "
+        << "Please look at 01:00:05:00 again" << FixKind::delete_this_line << "";
+    QTest::newRow("hours above 23 can go") << " | "
+                                           << "25:00:00:00 | x" << FixKind::delete_this_line << "";
+    QTest::newRow("a line with a fix has no delete")
+        << " | "
+        << "01:00:03:00 - x" << FixKind::delete_this_line << QString();
 
     // No fix: the user has to look.
     const QString none = QString();
@@ -147,6 +209,13 @@ void TestLineFixes::fixes_a_line_data()
         << "01:00:03:00 Shot \u2013 wide" << delimiter << "01:00:03:00 - Shot \u2013 wide";
     QTest::newRow("words after a marker's timecode") << " | "
                                                      << "01:00:03:00 - a | b" << beside << none;
+    QTest::newRow("a number after a marker's timecode")
+        << " | "
+        << "01:00:00:00 (2) | Trim the head" << beside << none;
+    QTest::newRow("a colon, then a bracket that stays")
+        << "-"
+        << "01:00:03:00: (wide) too soft \u2013 needs work" << delimiter
+        << "01:00:03:00-(wide) too soft \u2013 needs work";
     QTest::newRow("a sentence before a marker's timecode")
         << " | "
         << "Look at this 01:00:00:00 | x" << beside << none;
@@ -231,6 +300,10 @@ void TestLineFixes::offers_each_likely_reading_of_a_timecode()
     QList<Reading> offered;
     QStringList gives;
     for (const Fix &fix : fixes) {
+        if (fix.kind == FixKind::delete_this_line) { // the way out when nothing else mends it
+            QVERIFY(readings.isEmpty());
+            continue;
+        }
         QCOMPARE(fix.kind, FixKind::timecode);
         QCOMPARE(fix.removed, timecode);
         offered << fix.reading;
@@ -353,6 +426,52 @@ void TestLineFixes::deletes_lines_without_timecodes_one_after_another()
     }
 }
 
+// The fix of the first flagged line, made on every line alike in one step.
+void TestLineFixes::fixes_every_line_alike_at_once_data()
+{
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<FixKind>("kind");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("fixed");
+
+    QTest::newRow("quoted lines, the last among them")
+        << "> 01:00:00:00 | a\n> > 01:00:01:00 - b\n01:00:02:00 | c\n> 01:00:03:00 | d"
+        << FixKind::delete_quoted << 3 << "01:00:02:00 | c";
+    QTest::newRow("quoted lines and a quoted note's rest")
+        << "Hi\n> 01:00:00:00 | fix the colour on\n> the wide\n01:00:02:00 | c"
+        << FixKind::delete_quoted << 2 << "Hi\n01:00:02:00 | c";
+    QTest::newRow("TABs") << "01:00:00:00 | a\tb\n01:00:01:00 | c\u200Bd\n01:00:02:00 | e\tf"
+                          << FixKind::invisible << 2
+                          << "01:00:00:00 | a b\n01:00:01:00 | c\u200Bd\n01:00:02:00 | e f";
+    QTest::newRow("two notes")
+        << "01:00:00:00 | a 01:00:01:00 | b\n01:00:02:00 | c 01:00:03:00 | d" << FixKind::split << 2
+        << "01:00:00:00 | a\n01:00:01:00 | b\n01:00:02:00 | c\n01:00:03:00 | d";
+    QTest::newRow("ranges") << "01:00:00:00 to 01:00:01:00 | a\n01:00:02:00-01:00:03:00 | b"
+                            << FixKind::range << 2
+                            << "01:00:00:00 | (to 01:00:01:00) a\n01:00:02:00 | (to 01:00:03:00) b";
+    QTest::newRow("deleting a line is never alike")
+        << "25:00:00:00 | a\n26:00:00:00 | b" << FixKind::delete_this_line << 1
+        << "26:00:00:00 | b";
+}
+
+void TestLineFixes::fixes_every_line_alike_at_once()
+{
+    QFETCH(QString, notes);
+    QFETCH(FixKind, kind);
+    QFETCH(int, count);
+    QFETCH(QString, fixed);
+
+    const QList<LineMark> marks = markerlist::mark_lines(notes, u" | ");
+    const QList<Fix> all = markerlist::fixes_for_all(notes, marks, u" | ");
+    const auto first = std::find_if(all.cbegin(), all.cend(),
+                                    [kind](const Fix &fix) { return fix.kind == kind; });
+    QVERIFY(first != all.cend());
+    qsizetype alike = 0;
+    const Fix made = markerlist::all_alike(notes, marks, *first, u" | ", &alike);
+    QCOMPARE(alike, count);
+    QCOMPARE(markerlist::edited(notes, made.edits), fixed);
+}
+
 void TestLineFixes::moves_well_formed_timecodes_by_an_hour_data()
 {
     QTest::addColumn<int>("hours");
@@ -429,12 +548,15 @@ void TestLineFixes::fixing_all_damaged_notes_gives_the_markers_of_the_clean_note
                              "sure", "music", "still", "hits",  "cut",     "grade",    "warmer",
                              "less", "red",   "in",    "skin",  "dip",     "under",    "hold",
                              "wide", "boom",  "frame", "Sam's", "(wide)",  "close-up", "one,"};
-    for (quint32 seed = 1; seed <= 40; ++seed) {
+    // How often each of the new kinds of damage was made, after the old.
+    std::array<int, 5> damages {};
+    for (quint32 seed = 1; seed <= 100; ++seed) {
         QRandomGenerator random(seed);
         const QString delimiter = seed % 2 ? " | " : " - ";
         const int wrap = seed % 4 < 2 ? 72 : 76;
         QStringList clean {"Hi Sam,", "", "Here are my notes:", ""};
         QStringList damaged = clean;
+        bool last_alone = false; // the last damaged line is a whole note, as clean
         const int notes = random.bounded(5, 30);
         for (int n = 0; n < notes; ++n) {
             const int h = random.bounded(24), m = random.bounded(60), s = random.bounded(60),
@@ -485,20 +607,80 @@ void TestLineFixes::fixing_all_damaged_notes_gives_the_markers_of_the_clean_note
             default:
                 break;
             }
-            for (const QString &line : [&] {
-                     const QString whole = prefix + shown_timecode + separator + comment;
-                     QStringList lines;
-                     QString current;
-                     for (const QString &word : whole.split(' ')) {
-                         if (!current.isEmpty() && current.size() + 1 + word.size() > wrap) {
-                             lines << current;
-                             current.clear();
-                         }
-                         current += (current.isEmpty() ? "" : " ") + word;
-                     }
-                     return lines << current;
-                 }())
-                damaged << line;
+            // The kinds of damage that the marks tell apart from a clean
+            // note, each on a note that the others left alone.
+            QString whole = prefix + shown_timecode + separator + comment;
+            const bool untouched = whole == clean.last();
+            QStringList by_hand {whole}; // each line then wrapped
+            int made = -1;
+            switch (untouched ? random.bounded(12) : -1) {
+            case 0: { // broken by hand before a word in lower case
+                const QStringList parts = whole.split(' ');
+                for (qsizetype k = 3; k < parts.size(); ++k) {
+                    if (parts[k][0].isLower()) {
+                        by_hand = QStringList {parts.mid(0, k).join(' '), parts.mid(k).join(' ')};
+                        made = 0;
+                        break;
+                    }
+                }
+                break;
+            }
+            case 1: // a TAB for a space, as a spreadsheet's cells
+                if (const qsizetype space = comment.indexOf(' '); space > 0) {
+                    by_hand = QStringList {timecode + delimiter
+                                           + QString(comment).replace(space, 1, '\t')};
+                    made = 1;
+                }
+                break;
+            case 2: // a zero-width space after the timecode
+                by_hand = QStringList {timecode + "\u200B" + delimiter + comment};
+                made = 2;
+                break;
+            case 3: { // a range, whose end the fix puts in the comment
+                const QString end = two(h) + ':' + two(m) + ':' + two((s + 7) % 60) + ':' + two(f);
+                const QStringList joining {"to", "until", "\u2013", "-"};
+                const QString word = joining[random.bounded(delimiter == " - " ? 3 : 4)];
+                by_hand = QStringList {timecode + ' ' + word + ' ' + end + delimiter + comment};
+                clean.last() = timecode + delimiter + '(' + (word == "until" ? word : "to") + ' '
+                    + end + ") " + comment;
+                made = 3;
+                break;
+            }
+            case 4: // on the line of the note before
+            case 5:
+            case 6:
+                if (last_alone) {
+                    by_hand = QStringList {damaged.takeLast() + ' ' + whole};
+                    made = 4;
+                }
+                break;
+            default:
+                break;
+            }
+            if (made >= 0)
+                ++damages[std::size_t(made)];
+            last_alone = untouched && by_hand == QStringList {whole} && whole.size() <= wrap;
+            for (const QString &line_by_hand : by_hand) {
+                QString current;
+                for (const QString &word : line_by_hand.split(' ')) {
+                    if (!current.isEmpty() && current.size() + 1 + word.size() > wrap) {
+                        damaged << current;
+                        current.clear();
+                    }
+                    current += (current.isEmpty() ? "" : " ") + word;
+                }
+                damaged << current;
+            }
+        }
+        // Notes quoted from an earlier mail, which the fixes delete.
+        if (seed % 3 == 0) {
+            damaged << ""
+                    << "> On Monday, Sam wrote:"
+                    << "> 01:00:00:00" + delimiter + "an old note"
+                    << "> > 00:59:00:00 - an older one"
+                    << "> 01:00:10:00" + delimiter
+                    + "a long old note that the mail wrapped when it was sent the first"
+                    << "> time round";
         }
         clean << ""
               << "Thanks,"
@@ -515,9 +697,11 @@ void TestLineFixes::fixing_all_damaged_notes_gives_the_markers_of_the_clean_note
             // Joins first, as the menu lists them.
             auto first = std::find_if(all.cbegin(), all.cend(),
                                       [](const Fix &fix) { return fix.kind == FixKind::join; });
+            // Deleting a line is the user's choice, not a mend.
             if (first == all.cend())
                 first = std::find_if(all.cbegin(), all.cend(), [](const Fix &fix) {
-                    return fix.reading == Reading::none || fix.reading == Reading::written_out;
+                    return fix.kind != FixKind::delete_this_line
+                        && (fix.reading == Reading::none || fix.reading == Reading::written_out);
                 });
             if (first == all.cend())
                 break;
@@ -530,6 +714,10 @@ void TestLineFixes::fixing_all_damaged_notes_gives_the_markers_of_the_clean_note
         QCOMPARE(markers_of(notes_text, delimiter), markers_of(clean_text, delimiter));
         QCOMPARE(markerlist::summarize_marks(notes_text, delimiter).lines_to_look_at(), 0);
     }
+    qInfo("damaged by hand %d, TABs %d, zero-width spaces %d, ranges %d, two on a line %d",
+          damages[0], damages[1], damages[2], damages[3], damages[4]);
+    for (const int made : damages)
+        QVERIFY2(made >= 10, "each kind of damage made often enough");
 }
 
 QTEST_GUILESS_MAIN(TestLineFixes)

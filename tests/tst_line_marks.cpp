@@ -397,8 +397,8 @@ void TestLineMarks::marks_the_rest_of_a_wrapped_note_data()
                                  "Mary-Jane O'Neil", "J. Smith", "+44 20 7946 0958", "--"})
         QTest::addRow("sign-off: %s", sign_off)
             << note + sign_off << QList<LineKind> {marker, quiet};
-    for (const char *rest :
-         {"Best take is the third", "Sam's wide shot", "Swap the wide", "Take 3"})
+    for (const char *rest : {"Best take is the third", "Sam's wide shot", "Swap the wide", "Take 3",
+                             "Grade The Wide Shot"})
         QTest::addRow("no sign-off: %s", rest) << note + rest << QList<LineKind> {marker, left_out};
     // A name under a note that ends on a word no sentence ends on.
     for (const char *ending :

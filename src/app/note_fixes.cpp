@@ -1,5 +1,6 @@
 #include "note_fixes.h"
 
+#include "character_names.h"
 #include "line_marks.h"
 #include "markerlist.h"
 #include "notes_editor.h"
@@ -69,6 +70,27 @@ QString text_beside_fix_text(const Fix &fix)
         .arg(quoted(fix.removed), quoted(fix.removed_after));
 }
 
+// What an invisible fix does to its line: TABs made spaces, the rest deleted.
+QString invisible_fix_text(const Fix &fix)
+{
+    qsizetype tabs = 0;
+    for (const markerlist::Edit &edit : fix.edits)
+        tabs += edit.text.isEmpty() ? 0 : 1;
+    QStringList deleted;
+    for (const QChar c : fix.invisible) {
+        if (c != u'\t')
+            deleted << invisible_character_name(c);
+    }
+    const QString replaced = tabs == 1 ? NoteFixes::tr("Replace the TAB with a space")
+                                       : NoteFixes::tr("Replace the %1 TABs with spaces").arg(tabs);
+    if (deleted.isEmpty())
+        return replaced;
+    const QString names = deleted.join(NoteFixes::tr(" and "));
+    if (tabs == 0)
+        return NoteFixes::tr("Delete %1").arg(names);
+    return NoteFixes::tr("%1 and delete %2").arg(replaced, names);
+}
+
 QString capitalized(QString text)
 {
     if (!text.isEmpty())
@@ -107,6 +129,17 @@ QString fix_text(const Fix &fix, qsizetype lines_joined)
             : NoteFixes::tr("Join the %1 lines that continue this note to it").arg(lines_joined);
     case FixKind::delete_line:
         return NoteFixes::tr("Delete this line, which holds no timecode");
+    case FixKind::invisible:
+        return invisible_fix_text(fix);
+    case FixKind::split:
+        return NoteFixes::tr("Split the line before %1, where a second note starts")
+            .arg(fix.written);
+    case FixKind::range:
+        return NoteFixes::tr("Move the range's end into the comment: %1").arg(quoted(fix.written));
+    case FixKind::delete_quoted:
+        return NoteFixes::tr("Delete this line, quoted from an earlier mail");
+    case FixKind::delete_this_line:
+        return NoteFixes::tr("Delete this line");
     }
     return {};
 }
@@ -149,8 +182,23 @@ QString fix_all_text(const Fix &fix, qsizetype count)
         return NoteFixes::tr("Join the rest of %1 wrapped notes to them").arg(count);
     case FixKind::delete_line:
         return NoteFixes::tr("Delete %1 lines that hold no timecode").arg(count);
+    case FixKind::invisible:
+        if (fix.like == u"tabs")
+            return NoteFixes::tr("Replace the TABs in %1 lines with spaces").arg(count);
+        if (fix.like == u"invisible")
+            return NoteFixes::tr("Delete the invisible characters in %1 lines").arg(count);
+        return NoteFixes::tr("Replace TABs with spaces and delete invisible characters in %1 lines")
+            .arg(count);
+    case FixKind::split:
+        return NoteFixes::tr("Split %1 lines that hold two notes").arg(count);
+    case FixKind::range:
+        return NoteFixes::tr("Move the ends of %1 ranges into their comments").arg(count);
+    case FixKind::delete_quoted:
+        return NoteFixes::tr("Delete %1 lines quoted from an earlier mail").arg(count);
+    case FixKind::delete_this_line:
+        break; // never alike
     }
-    return {};
+    return fix_text(fix, 1);
 }
 
 QString hours_text(qsizetype count, int hours)

@@ -291,23 +291,115 @@ std::optional<Fix> join_fix(QStringView text, const QList<LineMark> &marks, qsiz
     return fix;
 }
 
-std::optional<Fix> delete_line_fix(const QList<LineMark> &marks, qsizetype line)
+// The line with its line break: the one after it, or for the last line the
+// one before it.
+Edit line_deleted(const QList<LineMark> &marks, qsizetype line)
 {
     const LineMark &mark = marks[line];
-    if (mark.kind != LineKind::marker || !(mark.faults & no_timecode))
-        return std::nullopt;
-    Fix fix;
-    fix.kind = FixKind::delete_line;
-    fix.like = QStringLiteral("delete");
-    // With its line break: the one after it, or for the last line the one
-    // before it.
     qsizetype begin = mark.begin;
     qsizetype end = mark.begin + mark.length;
     if (line + 1 < marks.size())
         end = marks[line + 1].begin;
     else if (line > 0)
         begin = marks[line - 1].begin + marks[line - 1].length;
-    fix.edits.append({begin, end - begin, {}});
+    return {begin, end - begin, {}};
+}
+
+// A line that needs a look and has no other fix can still be deleted.
+std::optional<Fix> delete_line_fix(const QList<LineMark> &marks, qsizetype line, bool has_other_fix)
+{
+    const LineMark &mark = marks[line];
+    Fix fix;
+    if (mark.alerts & quoted) {
+        fix.kind = FixKind::delete_quoted;
+        fix.like = QStringLiteral("quoted");
+    } else if (mark.kind == LineKind::marker && (mark.faults & no_timecode)) {
+        fix.kind = FixKind::delete_line;
+        fix.like = QStringLiteral("delete");
+    } else if (needs_a_look(mark) && !has_other_fix) {
+        fix.kind = FixKind::delete_this_line;
+        fix.like = QStringLiteral("line %1").arg(mark.begin); // no other is alike
+    } else {
+        return std::nullopt;
+    }
+    fix.edits.append(line_deleted(marks, line));
+    return fix;
+}
+
+std::optional<Fix> invisible_fix(QStringView text, const LineMark &mark)
+{
+    if (mark.kind != LineKind::marker || !(mark.alerts & invisible))
+        return std::nullopt;
+    Fix fix;
+    fix.kind = FixKind::invisible;
+    bool tabs = false;
+    bool others = false;
+    const auto mend = [&](qsizetype begin, qsizetype length) {
+        for (qsizetype i = begin; i < begin + length; ++i) {
+            const QChar c = text[i];
+            if (!is_invisible(c))
+                continue;
+            if (!fix.invisible.contains(c))
+                fix.invisible += c;
+            const bool tab = c == u'\t';
+            tabs = tabs || tab;
+            others = others || !tab;
+            fix.edits.append({i, 1, tab ? QStringLiteral(" ") : QString()});
+        }
+    };
+    mend(mark.field_begin, mark.field_length);
+    mend(mark.comment_begin, mark.comment_length);
+    fix.like = tabs && others ? QStringLiteral("both")
+        : tabs                ? QStringLiteral("tabs")
+                              : QStringLiteral("invisible");
+    return fix;
+}
+
+std::optional<Fix> split_fix(QStringView text, const LineMark &mark)
+{
+    if (mark.kind != LineKind::marker || !(mark.alerts & two_notes))
+        return std::nullopt;
+    qsizetype begin = mark.second_note_begin;
+    while (begin > mark.comment_begin && is_white_space(text[begin - 1]))
+        --begin;
+    Fix fix;
+    fix.kind = FixKind::split;
+    fix.like = QStringLiteral("split");
+    fix.written = text.sliced(mark.second_note_begin, mark.second_note_length).toString();
+    fix.edits.append({begin, mark.second_note_begin - begin, QStringLiteral("\n")});
+    return fix;
+}
+
+std::optional<Fix> range_fix(QStringView text, const LineMark &mark, QStringView delimiter)
+{
+    if (mark.kind != LineKind::marker || !(mark.alerts & range))
+        return std::nullopt;
+    const qsizetype start_end = mark.timecode_begin + mark.timecode_length;
+    const qsizetype field_end = mark.field_begin + mark.field_length;
+    const QStringView between
+        = trimmed_view(text.sliced(start_end, mark.range_end_begin - start_end));
+    const QString word = between.compare(u"until", Qt::CaseInsensitive) == 0
+        ? QStringLiteral("until")
+        : QStringLiteral("to");
+    const QStringView end = text.sliced(mark.range_end_begin, mark.range_end_length);
+    Fix fix;
+    fix.kind = FixKind::range;
+    fix.like = QStringLiteral("range");
+    fix.removed = text.sliced(start_end, field_end - start_end).trimmed().toString();
+    fix.written = u'(' + word + u' ' + end.toString() + u')';
+    const qsizetype comment_at
+        = std::max(mark.comment_begin, mark.delimiter_begin + delimiter.size());
+    const QStringView comment = text.sliced(mark.comment_begin, mark.comment_length);
+    fix.edits.append({start_end, field_end - start_end, {}});
+    const QString fixed_comment
+        = comment.isEmpty() ? fix.written : fix.written + u' ' + comment.toString();
+    fix.edits.append({comment_at, 0, comment.isEmpty() ? fix.written : fix.written + u' '});
+    const QStringView start = text.sliced(mark.timecode_begin, mark.timecode_length);
+    const QStringView before
+        = text.sliced(mark.field_begin, mark.timecode_begin - mark.field_begin);
+    if (!gives_marker(text, mark, fix.edits, delimiter, before.toString() + start.toString(),
+                      fixed_comment))
+        return std::nullopt;
     return fix;
 }
 
@@ -325,10 +417,16 @@ QList<Fix> fixes_for_line(QStringView text, const QList<LineMark> &marks, qsizet
     // The join first: a fix that shortens the note's first line may make it
     // look unwrapped, and its rest no longer part of it.
     add(join_fix(text, marks, line));
-    add(delimiter_fix(text, mark, delimiter));
-    add(text_beside_fix(text, mark, delimiter));
-    fixes.append(timecode_fixes(text, mark));
-    add(delete_line_fix(marks, line));
+    // What would make a quoted note real is not offered: it was read before.
+    if (!(mark.alerts & quoted)) {
+        add(delimiter_fix(text, mark, delimiter));
+        add(text_beside_fix(text, mark, delimiter));
+        fixes.append(timecode_fixes(text, mark));
+        add(invisible_fix(text, mark));
+        add(split_fix(text, mark));
+        add(range_fix(text, mark, delimiter));
+    }
+    add(delete_line_fix(marks, line, !fixes.isEmpty()));
     return fixes;
 }
 
@@ -356,9 +454,15 @@ bool may_give(LineKind line, FixKind fix)
     case FixKind::text_beside:
     case FixKind::timecode:
     case FixKind::delete_line:
+    case FixKind::invisible:
+    case FixKind::split:
+    case FixKind::range:
         return line == LineKind::marker;
     case FixKind::join:
         return line == LineKind::marker || line == LineKind::dropped_note;
+    case FixKind::delete_quoted:
+    case FixKind::delete_this_line:
+        return line != LineKind::quiet;
     }
     return false;
 }

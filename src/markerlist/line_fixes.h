@@ -38,6 +38,18 @@ enum class FixKind {
     join,
     // A marker line that holds no timecode, a signature's: the line goes.
     delete_line,
+    // A marker: each TAB in it becomes a space, each invisible character goes.
+    invisible,
+    // A marker that holds two notes: the line is split before the second.
+    split,
+    // A marker whose timecode field holds a range: the end goes into the
+    // comment, "01:05:10:00 | (to 01:05:14:00) Music".
+    range,
+    // A line quoted from an earlier mail: the line goes.
+    delete_quoted,
+    // A line that needs a look and has no other fix: the line goes, so that
+    // the count can reach nothing left to look at. Never alike with another.
+    delete_this_line,
 };
 
 // How a timecode fix reads the timecode.
@@ -65,6 +77,8 @@ struct Fix
     QString replaced;
     QString written;
     QList<Edit> edits; // in order, none overlapping
+    // An invisible fix: each kind of character it mends, in the order found.
+    QString invisible;
 };
 
 // The fixes for the line marks[line] of `text`, which was marked with
