@@ -350,16 +350,35 @@ void TestNoteFixes::moves_every_timecode_by_an_hour()
 void TestNoteFixes::types_a_delimiter_that_makes_every_note_a_marker()
 {
     const QString notes = "01:00:01:00 - one\n01:00:02:00 - two\nThanks";
-    editor()->setPlainText(notes);
+    editor()->clear();
+    editor()->insertPlainText(notes); // as a paste: a step for Undo
     QMenu *menu = open_menu(0, "mouse");
     QVERIFY(menu);
     QAction *type = action_named(menu, "Type \"-\" in the Delimiter field");
     QVERIFY2(type, qPrintable(names_of(menu).join(", ")));
     type->trigger();
     menu->close();
-    QCOMPARE(window->findChild<QLineEdit *>("delimiter_input")->text(), "-");
+    auto *delimiter = window->findChild<QLineEdit *>("delimiter_input");
+    QCOMPARE(delimiter->text(), "-");
     QCOMPARE(editor()->toPlainText(), notes); // the notes as they were
     QTRY_COMPARE(editor()->tally(), "2 lines become markers");
+
+    // One step of the notes' Undo, by the keys a user presses there; Redo
+    // types it again, and the notes stay as they were.
+    editor()->setFocus();
+    QTest::keySequence(editor(), QKeySequence::Undo);
+    QCOMPARE(delimiter->text(), "");
+    QCOMPARE(editor()->toPlainText(), notes);
+    QTRY_COMPARE(editor()->tally(), "No line becomes a marker \u00b7 2 need a look");
+    QTest::keySequence(editor(), QKeySequence::Redo);
+    QCOMPARE(delimiter->text(), "-");
+    QCOMPARE(editor()->toPlainText(), notes);
+    QTest::keySequence(editor(), QKeySequence::Undo);
+    QTest::keySequence(editor(), QKeySequence::Undo); // then the paste
+    QCOMPARE(delimiter->text(), "");
+    QCOMPARE(editor()->toPlainText(), "");
+    QTest::keySequence(editor(), QKeySequence::Redo);
+    QCOMPARE(editor()->toPlainText(), notes);
 
     // Not where a note would be left without a marker.
     editor()->setPlainText(notes + "\n01:00:03:00: three");
@@ -382,6 +401,17 @@ void TestNoteFixes::goes_to_the_lines_that_need_a_look()
         QTest::keyClick(editor(), Qt::Key_F8, Qt::ShiftModifier);
         QCOMPARE(editor()->textCursor().blockNumber(),
                  need_a_look[(i + need_a_look.size()) % need_a_look.size()]);
+    }
+
+    // The only line that needs a look, from anywhere in it: to its start.
+    editor()->setPlainText("01:00:00:00 | fine\n01:00:01:00 - dropped\nThanks");
+    QTextCursor inside(editor()->document()->findBlockByNumber(1));
+    inside.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 5);
+    for (const Qt::KeyboardModifier modifier : {Qt::NoModifier, Qt::ShiftModifier}) {
+        editor()->setTextCursor(inside);
+        QTest::keyClick(editor(), Qt::Key_F8, modifier);
+        QCOMPARE(editor()->textCursor().blockNumber(), 1);
+        QVERIFY(editor()->textCursor().atBlockStart());
     }
 
     // Nowhere to go: the cursor stays, and the user is told.

@@ -2,7 +2,6 @@
 #include "notes_editor.h"
 #include "palettes.h"
 #include "palvrin.h"
-#include "readable_colors.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
@@ -175,7 +174,7 @@ Measured measure(const QImage &image, const QRect &area)
         if (it.key() == background)
             continue;
         measured.highest
-            = std::max(measured.highest, contrast_ratio(QColor(it.key()), QColor(background)));
+            = std::max(measured.highest, wcag_contrast(QColor(it.key()), QColor(background)));
     }
     return measured;
 }
@@ -731,7 +730,7 @@ void TestNoteMarks::every_character_reads()
         const QString what = look_of(selection) + QString(" at %1:1").arg(mark.highest);
         QVERIFY2(mark.highest >= 4.5, qPrintable(what));
         if (selection.format.hasProperty(QTextFormat::BackgroundBrush))
-            QVERIFY2(contrast_ratio(mark.background, base) >= 3.0, qPrintable(what));
+            QVERIFY2(wcag_contrast(mark.background, base) >= 3.0, qPrintable(what));
     }
     QCOMPARE(selections.size(), 15);
 }

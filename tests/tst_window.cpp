@@ -117,6 +117,29 @@ ModalAnswers::Step choose(const QString &path)
     };
 }
 
+// Clicks the message box's button that reads so.
+ModalAnswers::Step click(const QString &text)
+{
+    return [text](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        for (QAbstractButton *button : box ? box->buttons() : QList<QAbstractButton *> {}) {
+            if (button->text() == text) {
+                QTimer::singleShot(0, button, &QAbstractButton::click);
+                return;
+            }
+        }
+        QTimer::singleShot(0, modal, &QWidget::close);
+    };
+}
+
+// Types the key into the modal, as a user answers with the keyboard.
+ModalAnswers::Step type(Qt::Key key)
+{
+    return [key](QWidget *modal) {
+        QTimer::singleShot(0, modal, [modal, key] { QTest::keyClick(modal, key); });
+    };
+}
+
 ModalAnswers::Step cancel()
 {
     return [](QWidget *modal) {
@@ -191,6 +214,8 @@ private slots:
     void fields_are_named_by_their_labels();
     void keyboard_goes_down_the_form_and_presses_the_button();
     void hostile_characters_are_saved_as_valid_utf8();
+    void asks_before_saving_lines_that_need_a_look_data();
+    void asks_before_saving_lines_that_need_a_look();
 
 private:
     template<typename T> T *field(const char *name) const
@@ -327,6 +352,7 @@ void TestWindow::saves_the_marker_list_data()
     QTest::addColumn<QString>("delimiter");
     QTest::addColumn<QString>("color");
     QTest::addColumn<QString>("expected"); // S stands for today's stamp
+    QTest::addColumn<QString>("asked"); // the question before saving, answered "Save anyway"
 
     QTest::newRow("worked example with the fields left empty")
         << "Hi all, notes below:\n"
@@ -337,25 +363,29 @@ void TestWindow::saves_the_marker_list_data()
         << ""
         << "white"
         << "S_Notes\t01:02:03:04\tV1\twhite\tTrim the head\t1\n"
-           "S_Notes\t01:05:00:12\tV1\twhite\tGrade: warmer | less red\t1";
+           "S_Notes\t01:05:00:12\tV1\twhite\tGrade: warmer | less red\t1"
+        << "";
     QTest::newRow("chosen track, delimiter and colour")
         << "01:00:00:00 - wider - please\n01:00:01:00 | other"
         << " A2 "
         << " - "
         << "cyan"
-        << "S_Notes\t01:00:00:00\tA2\tcyan\twider - please\t1";
+        << "S_Notes\t01:00:00:00\tA2\tcyan\twider - please\t1"
+        << "1 line that looks like a note gives no marker.";
     QTest::newRow("empty fields on the first and the last line")
         << " | General: lovely\n01:00:02:00 | \n"
         << ""
         << ""
         << "white"
         << "S_Notes\t\tV1\twhite\tGeneral: lovely\t1\n"
-           "S_Notes\t01:00:02:00\tV1\twhite\t\t1";
+           "S_Notes\t01:00:02:00\tV1\twhite\t\t1"
+        << "1 marker has a timecode Media Composer may not read.";
     QTest::newRow("no line holds the delimiter gives an empty file")
         << "Hi all,\nlooks great\nThanks"
         << ""
         << ""
         << "red"
+        << ""
         << "";
 }
 
@@ -366,6 +396,7 @@ void TestWindow::saves_the_marker_list()
     QFETCH(QString, delimiter);
     QFETCH(QString, color);
     QFETCH(QString, expected);
+    QFETCH(QString, asked);
 
     field<QTextEdit>("text_input")->setPlainText(notes);
     field<QLineEdit>("track_input")->setText(track);
@@ -373,9 +404,14 @@ void TestWindow::saves_the_marker_list()
     field<QComboBox>("color_dropdown")->setCurrentText(color);
 
     const QString path = QDir::current().filePath("avid_marker_list.txt");
-    QCOMPARE(press_generate({choose({}), press(QMessageBox::Ok)}),
-             (QStringList {"save dialog | Save Marker List | Text Files (*.txt) | " + path,
-                           saved_to(path)}));
+    QList<ModalAnswers::Step> steps {choose({}), press(QMessageBox::Ok)};
+    QStringList seen {"save dialog | Save Marker List | Text Files (*.txt) | " + path,
+                      saved_to(path)};
+    if (!asked.isEmpty()) {
+        steps.prepend(click("Save anyway"));
+        seen.prepend("warning | Check the notes | " + asked);
+    }
+    QCOMPARE(press_generate(steps), seen);
     QCOMPARE(read_all(path),
              platform::text_file(expected.replace("S_Notes", today_stamp() + "_Notes").toUtf8()));
 
@@ -666,7 +702,8 @@ void TestWindow::hostile_characters_are_saved_as_valid_utf8()
     QCOMPARE(field<QTextEdit>("text_input")->toPlainText(), notes);
 
     const QString path = QDir::current().filePath("avid_marker_list.txt");
-    QCOMPARE(press_generate({choose({}), press(QMessageBox::Ok)}).value(1), saved_to(path));
+    QCOMPARE(press_generate({click("Save anyway"), choose({}), press(QMessageBox::Ok)}).value(2),
+             saved_to(path));
 
     // A lone surrogate can't be written as UTF-8: it becomes U+FFFD.
     const QByteArray replacement = "\xEF\xBF\xBD";
@@ -677,6 +714,82 @@ void TestWindow::hostile_characters_are_saved_as_valid_utf8()
         + "01:00:03:00\tV1\twhite\t\x01\x02\x7f\x1b[31m red\x07\t1";
     QCOMPARE(read_all(path), platform::text_file(expected));
     QVERIFY(QString::fromUtf8(read_all(path)).toUtf8() == read_all(path)); // valid UTF-8
+}
+
+void TestWindow::asks_before_saving_lines_that_need_a_look_data()
+{
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<int>("first"); // where the first line that needs a look starts
+
+    QTest::newRow("a near miss and a bad timecode")
+        << "Hi all,\n01:00:00:00 | Fine\n01:00:10:00 \u2013 Near miss\n1:04:31:00 | Short hours"
+        << "1 line that looks like a note gives no marker.\n"
+           "1 marker has a timecode Media Composer may not read."
+        << 27;
+    QTest::newRow("lines of each kind")
+        << "01:00:00:00 | a\tb\n01:00:01:00 | Cut. 01:00:02:00 | Trim\n01:00:03:00 | Fix the "
+           "colour on\nthe wide\n01:00:04:00 - x\n> 01:00:05:00 - old\n25:00:00:00 | x\n"
+           "01:00:06:00 to 01:00:07:00 | y"
+        << "3 lines that look like notes give no marker.\n"
+           "2 markers have a timecode Media Composer may not read.\n"
+           "2 other markers hold more than their notes meant."
+        << 0;
+}
+
+// Lines that need a look are named before the save dialog opens; "Go back",
+// the default, puts the cursor on the first of them and saves nothing;
+// "Save anyway" saves as ever.
+void TestWindow::asks_before_saving_lines_that_need_a_look()
+{
+    QFETCH(QString, notes);
+    QFETCH(QString, asked);
+    QFETCH(int, first);
+    auto *notes_editor = field<QTextEdit>("text_input");
+    notes_editor->setPlainText(notes);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    field<QPushButton>("generate_button")->setFocus(); // as a user's Tab and Space
+    QTextCursor at_end = notes_editor->textCursor();
+    at_end.movePosition(QTextCursor::End);
+    notes_editor->setTextCursor(at_end);
+
+    const QString question = "warning | Check the notes | " + asked;
+    QMessageBox *box = nullptr;
+    QString default_button;
+    QString informative;
+    const ModalAnswers::Step look = [&](QWidget *modal) {
+        box = qobject_cast<QMessageBox *>(modal);
+        default_button = box && box->defaultButton() ? box->defaultButton()->text() : QString();
+        informative = box ? box->informativeText() : QString();
+        type(Qt::Key_Return)(modal);
+    };
+    QCOMPARE(press_generate({look}), QStringList {question});
+    QCOMPARE(default_button, QString("Go back"));
+    QCOMPARE(informative,
+             QString("Go back to the first of these lines, or save the marker list as it is."));
+    QCOMPARE(notes_editor->textCursor().position(), first);
+    // The window's focus, which the notes have as soon as it is active again.
+    QCOMPARE(window->focusWidget(), notes_editor);
+    QVERIFY(QDir(dir->path()).isEmpty());
+
+    // Escape goes back too.
+    notes_editor->setTextCursor(at_end);
+    QCOMPARE(press_generate({type(Qt::Key_Escape)}), QStringList {question});
+    QCOMPARE(notes_editor->textCursor().position(), first);
+    QVERIFY(QDir(dir->path()).isEmpty());
+
+    const QString path = QDir::current().filePath("avid_marker_list.txt");
+    QCOMPARE(
+        press_generate({click("Save anyway"), choose({}), press(QMessageBox::Ok)}),
+        (QStringList {question, "save dialog | Save Marker List | Text Files (*.txt) | " + path,
+                      saved_to(path)}));
+    QCOMPARE(read_all(path),
+             platform::text_file(
+                 markerlist::build_marker_lines(notes, "V1", " | ", "white", today_stamp())
+                     .join('\n')
+                     .toUtf8()));
+    QCOMPARE(notes_editor->toPlainText(), notes);
 }
 
 QTEST_MAIN(TestWindow)

@@ -1,5 +1,6 @@
 #include "note_marks.h"
 
+#include "character_names.h"
 #include "line_fixes.h"
 #include "markerlist.h"
 #include "notes_editor.h"
@@ -58,7 +59,8 @@ struct NoteMarks::Looks
     QTextCharFormat faint; // a marker's delimiter, a line that gives no marker
     QTextCharFormat dropped_note;
     QTextCharFormat left_out;
-    QTextCharFormat near_miss;
+    QTextCharFormat near_miss; // also what can't be seen, and a second note's timecode
+    QTextCharFormat quoted;
 
     explicit Looks(const QPalette &palette)
     {
@@ -83,6 +85,7 @@ struct NoteMarks::Looks
         faint.setForeground(faint_text(text, base));
         dropped_note = tinted(amber, QTextCharFormat::DashUnderline);
         left_out = tinted(amber, QTextCharFormat::DotLine);
+        quoted = tinted(amber, QTextCharFormat::DashDotDotLine);
         // The other way round: base-coloured text on a darker (or, on a dark
         // base, lighter) amber.
         near_miss.setBackground(reversed_tint(base, amber, text));
@@ -132,12 +135,43 @@ void select_marker(QList<QTextEdit::ExtraSelection> &selections, const QTextBloc
     select(selections, block, mark.delimiter_begin, delimiter_length, looks.faint);
 }
 
-void select_mark(QList<QTextEdit::ExtraSelection> &selections, const QTextBlock &block,
-                 const LineMark &mark, qsizetype delimiter_length, const Looks &looks)
+// Each character in the text that can't be seen, set off; one without a
+// width of its own with the characters on each side of it.
+void select_invisible(QList<QTextEdit::ExtraSelection> &selections, const QTextBlock &block,
+                      const QString &text, qsizetype begin, qsizetype length, const Looks &looks)
 {
+    for (qsizetype i = begin; i < begin + length; ++i) {
+        if (!markerlist::is_invisible(text[i]))
+            continue;
+        if (text[i] == u'\t') {
+            select(selections, block, i, 1, looks.near_miss);
+            continue;
+        }
+        const qsizetype from = std::max<qsizetype>(0, i - 1);
+        select(selections, block, from, std::min<qsizetype>(text.size(), i + 2) - from,
+               looks.near_miss);
+    }
+}
+
+void select_mark(QList<QTextEdit::ExtraSelection> &selections, const QTextBlock &block,
+                 const QString &text, const LineMark &mark, qsizetype delimiter_length,
+                 const Looks &looks)
+{
+    if (mark.alerts & markerlist::quoted) {
+        select(selections, block, mark.begin, mark.length, looks.quoted);
+        return;
+    }
     switch (mark.kind) {
     case LineKind::marker:
         select_marker(selections, block, mark, delimiter_length, looks);
+        if (mark.alerts & markerlist::two_notes)
+            select(selections, block, mark.second_note_begin, mark.second_note_length,
+                   looks.near_miss);
+        if (mark.alerts & markerlist::invisible) {
+            select_invisible(selections, block, text, mark.field_begin, mark.field_length, looks);
+            select_invisible(selections, block, text, mark.comment_begin, mark.comment_length,
+                             looks);
+        }
         break;
     case LineKind::dropped_note:
         select(selections, block, mark.begin, mark.length, looks.dropped_note);
@@ -213,10 +247,58 @@ QString sentence_on_look_alikes(QStringView text)
     return u'\n' + NoteMarks::tr("It holds %1.").arg(found.join(QStringLiteral(" and ")));
 }
 
+// What else a marker holds that its note did not mean.
+QStringList explain_alerts(const LineMark &mark, QStringView text)
+{
+    using namespace markerlist;
+    QStringList lines;
+    if (mark.alerts & range) {
+        const QString start = text.sliced(mark.timecode_begin, mark.timecode_length).toString();
+        const QString end = text.sliced(mark.range_end_begin, mark.range_end_length).toString();
+        lines << NoteMarks::tr("Its timecode is a range, from %1 to %2: Media Composer reads "
+                               "one timecode only.")
+                     .arg(start, end);
+        lines << NoteMarks::tr("To keep the end, put it in the comment, as \"(to %1)\", and leave "
+                               "%2 alone before the delimiter.")
+                     .arg(end, start);
+    }
+    if (mark.alerts & two_notes) {
+        const QString second
+            = text.sliced(mark.second_note_begin, mark.second_note_length).toString();
+        lines << NoteMarks::tr("Its comment holds a second note, at %1: both would go into one "
+                               "marker.")
+                     .arg(second);
+        lines << NoteMarks::tr("Start a new line at %1.").arg(second);
+    }
+    if (mark.alerts & invisible) {
+        QStringList names;
+        bool tab = false;
+        for (const auto &[begin, length] : {std::pair {mark.field_begin, mark.field_length},
+                                            std::pair {mark.comment_begin, mark.comment_length}}) {
+            for (const QChar c : text.sliced(begin, length)) {
+                if (!is_invisible(c))
+                    continue;
+                tab = tab || c == u'\t';
+                const QString name = invisible_character_name(c);
+                if (!names.contains(name))
+                    names << name;
+            }
+        }
+        lines << NoteMarks::tr("It holds %1, which the marker list gets as it stands.")
+                     .arg(names.join(NoteMarks::tr(" and ")));
+        if (tab)
+            lines << NoteMarks::tr("A TAB starts a field of its own in the marker list: "
+                                   "replace it with a space.");
+        if (names.size() > (tab ? 1 : 0))
+            lines << NoteMarks::tr("Delete what can't be seen: the menu does it.");
+    }
+    return lines;
+}
+
 QString explain_marker(const LineMark &mark, QStringView text)
 {
     using namespace markerlist;
-    if (mark.faults == no_fault)
+    if (mark.faults == no_fault && mark.alerts == no_alert)
         return {};
     if (mark.faults & empty)
         return NoteMarks::tr("This line gives a marker with an empty timecode: nothing stands "
@@ -226,7 +308,10 @@ QString explain_marker(const LineMark &mark, QStringView text)
                              "no timecode: a signature?\nIf it is no note, delete the line or "
                              "its delimiter.");
     QStringList lines {
-        NoteMarks::tr("This line gives a marker, but Media Composer may not read its timecode.")};
+        mark.faults != no_fault
+            ? NoteMarks::tr(
+                "This line gives a marker, but Media Composer may not read its timecode.")
+            : NoteMarks::tr("This line gives a marker, but not quite the one its note meant.")};
     const qsizetype timecode_end = mark.timecode_begin + mark.timecode_length;
     if (mark.faults & text_before)
         lines << NoteMarks::tr("Before the timecode stands %1: delete it.")
@@ -257,6 +342,7 @@ QString explain_marker(const LineMark &mark, QStringView text)
         lines << NoteMarks::tr("Its frames are above 59.");
     if (out_of_range)
         lines << NoteMarks::tr("Look the timecode up in the picture, and correct it.");
+    lines << explain_alerts(mark, text);
     return lines.join(u'\n');
 }
 
@@ -322,6 +408,16 @@ QString explain_dropped_note(const LineMark &mark, QStringView text, QStringView
 QString explanation(const LineMark &mark, QStringView text, QStringView delimiter,
                     const std::function<QString()> &notes)
 {
+    if (mark.alerts & markerlist::quoted) {
+        return (mark.kind == LineKind::marker
+                    ? NoteMarks::tr("This line is quoted from an earlier mail, and gives a "
+                                    "marker all the same.")
+                    : NoteMarks::tr("This line is quoted from an earlier mail: it starts with "
+                                    "\">\".\nIt gives no marker."))
+            + u'\n'
+            + NoteMarks::tr("Its note was most likely read before. If so, delete the line: the "
+                            "menu deletes every quoted line at once.");
+    }
     switch (mark.kind) {
     case LineKind::marker:
         return explain_marker(mark, text);
@@ -378,6 +474,15 @@ QString description(const markerlist::MarksSummary &summary)
         NoteMarks::tr("%1 markers' timecodes have bullets or other text beside them: %2"));
     add(summary.no_timecodes, NoteMarks::tr("1 marker has no timecode: %1"),
         NoteMarks::tr("%1 markers have no timecode: %2"));
+    add(summary.ranges, NoteMarks::tr("1 marker's timecode is a range: %1"),
+        NoteMarks::tr("%1 markers' timecodes are ranges: %2"));
+    add(summary.two_notes, NoteMarks::tr("1 line holds two notes: %1"),
+        NoteMarks::tr("%1 lines hold two notes: %2"));
+    add(summary.invisible,
+        NoteMarks::tr("1 marker holds a TAB or a character that can't be seen: %1"),
+        NoteMarks::tr("%1 markers hold TABs or characters that can't be seen: %2"));
+    add(summary.quoted, NoteMarks::tr("1 line is quoted from an earlier mail: %1"),
+        NoteMarks::tr("%1 lines are quoted from an earlier mail: %2"));
     return parts.join(QStringLiteral("; "));
 }
 
@@ -515,9 +620,9 @@ void NoteMarks::mark_shown_lines()
             const QRectF shape = layout->blockBoundingRect(block);
             if (shape.height() <= 0 || shape.top() >= shown_bottom)
                 break;
-            for (const LineMark &mark :
-                 markerlist::mark_lines(read_as_notes(block), delimiter, above))
-                select_mark(selections, block, mark, delimiter.size(), *looks);
+            const QString text = read_as_notes(block);
+            for (const LineMark &mark : markerlist::mark_lines(text, delimiter, above))
+                select_mark(selections, block, text, mark, delimiter.size(), *looks);
         }
     }
     // Setting them repaints what they cover, so only when they change.

@@ -1,5 +1,6 @@
 #include "palvrin.h"
 
+#include "line_marks.h"
 #include "markerlist.h"
 #include "note_fixes.h"
 #include "note_marks.h"
@@ -14,11 +15,46 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
+
+namespace {
+
+// A delimiter typed into its field by a fix from the notes' menu, as a step
+// of the notes' own Undo: Ctrl+Z in the notes puts the field back.
+class DelimiterTyped : public QAbstractUndoItem
+{
+public:
+    DelimiterTyped(QLineEdit *field, QString before, QString after)
+        : field(field)
+        , before(std::move(before))
+        , after(std::move(after))
+    { }
+    void undo() override
+    {
+        if (field)
+            field->setText(before);
+    }
+    void redo() override
+    {
+        if (field)
+            field->setText(after);
+    }
+
+private:
+    QPointer<QLineEdit> field;
+    QString before;
+    QString after;
+};
+
+} // namespace
 
 Palvrin::Palvrin()
     : text_input(new NotesEditor)
@@ -85,7 +121,11 @@ Palvrin::Palvrin()
         marks->set_delimiter(delimiter);
         fixes->set_delimiter(delimiter);
     });
-    connect(fixes, &NoteFixes::delimiter_chosen, delimiter_input, &QLineEdit::setText);
+    connect(fixes, &NoteFixes::delimiter_chosen, this, [this, notes](const QString &delimiter) {
+        const QString before = delimiter_input->text();
+        delimiter_input->setText(delimiter);
+        notes->document()->appendUndoItem(new DelimiterTyped(delimiter_input, before, delimiter));
+    });
 
     // Hints in the fields read in any palette, the desktop theme's too.
     keep_placeholders_readable(this);
@@ -106,6 +146,11 @@ void Palvrin::generate_marker_list()
         QMessageBox::warning(this, tr("Error"), tr("Please paste your notes."));
         return;
     }
+
+    // Nothing goes out unseen: lines that need a look are named first, and
+    // going back to them is the default.
+    if (!save_anyway(text, delimiter))
+        return;
 
     const QStringList output_lines
         = markerlist::build_marker_lines(text, track, delimiter, color, date_str);
@@ -134,4 +179,47 @@ void Palvrin::generate_marker_list()
                               tr("Failed to save file:") + u'\n'
                                   + QString::fromLocal8Bit(e.what()));
     }
+}
+
+bool Palvrin::save_anyway(const QString &text, const QString &delimiter)
+{
+    const markerlist::MarksSummary summary = markerlist::summarize_marks(text, delimiter);
+    if (summary.lines_to_look_at() == 0)
+        return true;
+    QStringList told;
+    if (summary.giving_no_marker == 1)
+        told << tr("1 line that looks like a note gives no marker.");
+    else if (summary.giving_no_marker > 1)
+        told << tr("%1 lines that look like notes give no marker.").arg(summary.giving_no_marker);
+    if (summary.unreadable_timecodes == 1)
+        told << tr("1 marker has a timecode Media Composer may not read.");
+    else if (summary.unreadable_timecodes > 1)
+        told << tr("%1 markers have a timecode Media Composer may not read.")
+                    .arg(summary.unreadable_timecodes);
+    const qsizetype others
+        = summary.lines_to_look_at() - summary.giving_no_marker - summary.unreadable_timecodes;
+    if (others == 1)
+        told << tr("1 other marker holds more than its note meant.");
+    else if (others > 1)
+        told << tr("%1 other markers hold more than their notes meant.").arg(others);
+
+    QMessageBox question(QMessageBox::Warning, tr("Check the notes"), told.join(u'\n'),
+                         QMessageBox::NoButton, this);
+    question.setInformativeText(
+        tr("Go back to the first of these lines, or save the marker list as it is."));
+    QPushButton *back = question.addButton(tr("Go back"), QMessageBox::RejectRole);
+    QPushButton *anyway = question.addButton(tr("Save anyway"), QMessageBox::AcceptRole);
+    question.setDefaultButton(back);
+    question.setEscapeButton(back);
+    question.exec();
+    if (question.clickedButton() == anyway)
+        return true;
+
+    const QList<markerlist::LineMark> marks = markerlist::mark_lines(text, delimiter);
+    const auto first = std::find_if(marks.cbegin(), marks.cend(), markerlist::needs_a_look);
+    QTextCursor cursor = text_input->textCursor();
+    cursor.setPosition(first == marks.cend() ? 0 : int(first->begin));
+    text_input->setTextCursor(cursor);
+    text_input->setFocus(Qt::OtherFocusReason);
+    return false;
 }

@@ -21,6 +21,10 @@ public slots:
     void generate_marker_list();
 
 private:
+    // Asks first when lines of the notes need a look: true to save, false
+    // to go back to the first of them.
+    bool save_anyway(const QString &text, const QString &delimiter);
+
     QTextEdit *text_input;
     QComboBox *color_dropdown;
     QLineEdit *track_input;
