@@ -56,6 +56,8 @@ private slots:
     void lists_the_fixes_of_the_line_first_data();
     void lists_the_fixes_of_the_line_first();
     void offers_each_likely_reading_and_says_what_it_takes();
+    void names_each_new_fix_and_makes_it_data();
+    void names_each_new_fix_and_makes_it();
     void fixes_by_mouse_and_by_keyboard_in_one_undo_step_data();
     void fixes_by_mouse_and_by_keyboard_in_one_undo_step();
     void fixes_all_alike_and_keeps_the_view_data();
@@ -166,6 +168,63 @@ void TestNoteFixes::lists_the_fixes_of_the_line_first()
         menu->close();
         QTRY_VERIFY(!QApplication::activePopupWidget());
     }
+}
+
+void TestNoteFixes::names_each_new_fix_and_makes_it_data()
+{
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QStringList>("fixes"); // the menu's first items
+    QTest::addColumn<QString>("fixed"); // after the first
+
+    QTest::newRow("a TAB") << "01:00:40:00 | Swap the wide\tHigh\n01:00:50:00 | a\tb" << 0
+                           << QStringList {"Replace the TAB with a space",
+                                           "Replace the TABs in 2 lines with spaces"}
+                           << "01:00:40:00 | Swap the wide High\n01:00:50:00 | a\tb";
+    QTest::newRow("a zero-width space and a TAB")
+        << "01:00:00:00\u200B | Trim\tit" << 0
+        << QStringList {"Replace the TAB with a space and delete an invisible zero-width space "
+                        "(U+200B)",
+                        "--"}
+        << "01:00:00:00 | Trim it";
+    QTest::newRow("two notes") << "01:00:04:00 | Cut here. 01:00:05:00 | And trim here" << 0
+                               << QStringList {"Split the line before 01:00:05:00, where a second "
+                                               "note starts",
+                                               "--"}
+                               << "01:00:04:00 | Cut here.\n01:00:05:00 | And trim here";
+    QTest::newRow("a range") << "01:05:10:00 to 01:05:14:00 | Music" << 0
+                             << QStringList {"Move the range's end into the comment: "
+                                             "\"(to 01:05:14:00)\"",
+                                             "--"}
+                             << "01:05:10:00 | (to 01:05:14:00) Music";
+    QTest::newRow("quoted lines") << "Hi\n> 01:00:30:00 | Old\n> 01:00:40:00 - Older" << 1
+                                  << QStringList {"Delete this line, quoted from an earlier mail",
+                                                  "Delete 2 lines quoted from an earlier mail"}
+                                  << "Hi\n> 01:00:40:00 - Older";
+    QTest::newRow("a line that needs nothing else")
+        << "Hi\nWe said 01:00:30:00 would do\nThanks" << 1 << QStringList {"Delete this line", "--"}
+        << "Hi\nThanks";
+}
+
+// Each new mark's fix, named in words a user reads, made in one step that
+// Undo takes back.
+void TestNoteFixes::names_each_new_fix_and_makes_it()
+{
+    QFETCH(QString, notes);
+    QFETCH(int, line);
+    QFETCH(QStringList, fixes);
+    QFETCH(QString, fixed);
+
+    editor()->setPlainText(notes);
+    QMenu *menu = open_menu(line, "mouse");
+    QVERIFY(menu);
+    QCOMPARE(names_of(menu).mid(0, fixes.size()), fixes);
+    menu->actions().first()->trigger();
+    menu->close();
+    QCOMPARE(editor()->toPlainText(), fixed);
+    QTRY_VERIFY(editor()->told().startsWith("Done: " + fixes.first()));
+    editor()->undo();
+    QCOMPARE(editor()->toPlainText(), notes);
 }
 
 void TestNoteFixes::offers_each_likely_reading_and_says_what_it_takes()

@@ -43,6 +43,9 @@ QString look_of(const QTextEdit::ExtraSelection &selection)
     case QTextCharFormat::DashDotLine:
         look = "dash-dot";
         break;
+    case QTextCharFormat::DashDotDotLine:
+        look = "dash-dot-dot";
+        break;
     case QTextCharFormat::SingleUnderline:
         look = "underlined";
         break;
@@ -329,6 +332,39 @@ void TestNoteMarks::marks_each_kind_of_line_data()
     QTest::newRow("a blank line in a paragraph")
         << "01:00:00:00 | a\u2028\u2028Thanks"
         << "" << QList<QStringList> {{"[01:00:00:00] set off", "[ | ] faint", "[Thanks] faint"}};
+    // What the file gets but the eye does not: set off where it stands, and
+    // one without a width with the characters on each side.
+    QTest::newRow("a TAB in the comment")
+        << "01:00:40:00 | Swap the wide\tHigh"
+        << "" << QList<QStringList> {{"[01:00:40:00] set off", "[ | ] faint", "[\t] underlined"}};
+    QTest::newRow("a zero-width space after the timecode")
+        << "01:00:00:00\u200B | Trim"
+        << ""
+        << QList<QStringList> {{"[01:00:00:00] set off", "[ | ] faint", "[0\u200B ] underlined"}};
+    QTest::newRow("two notes on one line")
+        << "01:00:04:00 | Cut. 01:00:05:00 | Trim"
+        << ""
+        << QList<QStringList> {
+               {"[01:00:04:00] set off", "[ | ] faint", "[01:00:05:00] underlined"}};
+    QTest::newRow("a range") << "01:05:10:00 to 01:05:14:00 | Music"
+                             << ""
+                             << QList<QStringList> {{"[01:05:10:00] set off",
+                                                     "[ to 01:05:14:00] wavy amber",
+                                                     "[ | ] faint"}};
+    QTest::newRow("quoted from an earlier mail")
+        << "> Hi,\n> 01:00:30:00 | Old\n> 01:00:40:00 - Older"
+        << ""
+        << QList<QStringList> {{"[> Hi,] faint"},
+                               {"[> 01:00:30:00 | Old] dash-dot-dot"},
+                               {"[> 01:00:40:00 - Older] dash-dot-dot"}};
+    QTest::newRow("a phone number for a timecode")
+        << "M: +44 7700 900 123 | www.harbourlane.tv"
+        << "" << QList<QStringList> {{"[M: +44 7700 900 123] dash-dot", "[ | ] faint"}};
+    QTest::newRow("a note broken by hand")
+        << "01:00:01:00 | Please fix the colour on\nthe wide shot"
+        << ""
+        << QList<QStringList> {{"[01:00:01:00] set off", "[ | ] faint"},
+                               {"[the wide shot] dotted"}};
 }
 
 void TestNoteMarks::marks_each_kind_of_line()
@@ -474,6 +510,58 @@ void TestNoteMarks::tooltips_say_what_to_do_data()
         << "This line gives no marker: it seems to continue the note above.\n"
            "Only the line with the timecode goes into the list.\n"
            "To keep it in that note, join it to the end of the line above.";
+    const QString not_quite = "This line gives a marker, but not quite the one its note meant.\n";
+    QTest::newRow("a TAB") << "01:00:40:00 | Swap the wide\tHigh"
+                           << ""
+                           << not_quite
+            + "It holds a TAB, which the marker list gets as it stands.\n"
+              "A TAB starts a field of its own in the marker list: replace it with a space.";
+    QTest::newRow("a zero-width space") << "01:00:00:00\u200B | Trim"
+                                        << ""
+                                        << not_quite
+            + "It holds an invisible zero-width space (U+200B), which the marker list gets as it "
+              "stands.\nDelete what can't be seen: the menu does it.";
+    QTest::newRow("a TAB and a right-to-left mark") << "01:00:00:00 | Trim\u200F\tit"
+                                                    << ""
+                                                    << not_quite
+            + "It holds an invisible right-to-left mark (U+200F) and a TAB, which the marker "
+              "list gets as it stands.\n"
+              "A TAB starts a field of its own in the marker list: replace it with a space.\n"
+              "Delete what can't be seen: the menu does it.";
+    QTest::newRow("two notes") << "01:00:04:00 | Cut here. 01:00:05:00 | And trim here"
+                               << ""
+                               << not_quite
+            + "Its comment holds a second note, at 01:00:05:00: both would go into one marker.\n"
+              "Start a new line at 01:00:05:00.";
+    QTest::newRow("a range") << "01:05:10:00 to 01:05:14:00 | Music"
+                             << ""
+                             << may_not_read
+            + "Its timecode is a range, from 01:05:10:00 to 01:05:14:00: Media Composer reads one "
+              "timecode only.\nTo keep the end, put it in the comment, as \"(to 01:05:14:00)\", "
+              "and leave 01:05:10:00 alone before the delimiter.";
+    const QString quoted_tail = "It starts with \">\": its note was most likely read before.\n"
+                                "If so, delete the line: the menu deletes every quoted line at "
+                                "once.";
+    QTest::newRow("a quoted marker")
+        << "> 01:00:30:00 | Trim"
+        << ""
+        << "This line is quoted from an earlier mail, and gives a marker all the same.\n"
+            + quoted_tail;
+    QTest::newRow("a quoted note")
+        << "> > 01:00:30:00 - Trim"
+        << ""
+        << "This line is quoted from an earlier mail, and gives no marker.\n" + quoted_tail;
+    QTest::newRow("a phone number")
+        << "M: +44 7700 900 123 | www.harbourlane.tv"
+        << ""
+        << "This line gives a marker, but what stands before the delimiter is no timecode: "
+           "a signature?\nIf it is no note, delete the line or its delimiter.";
+    QTest::newRow("a note broken by hand")
+        << "01:00:01:00 | Please fix the colour on\nthe wide shot"
+        << ""
+        << "This line gives no marker: it seems to continue the note above.\n"
+           "Only the line with the timecode goes into the list.\n"
+           "To keep it in that note, join it to the end of the line above.";
     QTest::newRow("a good marker needs no word") << "01:07:30:00 | Lose the boom"
                                                  << ""
                                                  << "";
@@ -495,6 +583,7 @@ void TestNoteMarks::tooltips_say_what_to_do()
     // Plain text: the first line holds nothing of the notes, so nothing there
     // can make it rich text.
     QVERIFY(!shown.section('\n', 0, 0).contains('"'));
+    QVERIFY2(!shown.contains("\"\""), "nothing is named by empty quotes");
 }
 
 // Typing the delimiter re-marks the notes before anything else happens, with
@@ -705,6 +794,10 @@ void TestNoteMarks::every_character_reads()
                "\u2022 01:07:30:00 | Lose the boom\n"
                "01:09:15:72 | Dip the music\n"
                "Post Producer | Northlight Films\n"
+               "> 01:00:30:00 | Old\n"
+               "01:00:40:00 | Swap\tHigh\n"
+               "01:05:10:00 to 01:05:14:00 | Music\n"
+               "01:00:04:00 | Cut. 01:00:05:00 | Trim\n"
                + wrapped_note + "\nmusic still hits the cut");
     const QImage image = editor()->viewport()->grab().toImage();
     const QColor base = editor()->palette().color(QPalette::Base);
@@ -728,11 +821,13 @@ void TestNoteMarks::every_character_reads()
                            metrics.ascent());
         const Measured mark = measure(image, glyphs);
         const QString what = look_of(selection) + QString(" at %1:1").arg(mark.highest);
-        QVERIFY2(mark.highest >= 4.5, qPrintable(what));
+        // A TAB has no glyph to read: its tint is what shows it.
+        const bool glyphs_in_it = !selection.cursor.selectedText().trimmed().isEmpty();
+        QVERIFY2(!glyphs_in_it || mark.highest >= 4.5, qPrintable(what));
         if (selection.format.hasProperty(QTextFormat::BackgroundBrush))
             QVERIFY2(wcag_contrast(mark.background, base) >= 3.0, qPrintable(what));
     }
-    QCOMPARE(selections.size(), 15);
+    QCOMPARE(selections.size(), 25);
 }
 
 void TestNoteMarks::shows_the_count_under_the_notes_data()

@@ -201,6 +201,36 @@ void TestPastedText::reads_html_as_a_mail_client_shows_it_data()
     QTest::newRow("no more than three alike open again")
         << "<p>" + QString("<i style=\"visibility:hidden\">").repeated(4) + "x</p></i></i></i>y"
         << "y";
+    // Each a slip that a reader of this kind makes, and that nothing else here
+    // would show.
+    QTest::newRow("visibility:collapse hides")
+        << "<p>a<span style=\"visibility:collapse\">b</span> c"
+        << "a c";
+    QTest::newRow("a span with display:flex is a block")
+        << "a<span style=\"display:flex\">01:00:00:00 | b</span>c"
+        << "a\n01:00:00:00 | b\nc";
+    const QString preview_and_pre
+        = "<p style=\"display:none\">a<table><tr><td>01:00:00:00 | b</table><p>c"
+          "<div style=\"white-space:pre\"><table><tr><td>d  e</table></div>";
+    QTest::newRow("HTML 4.01 Transitional with a system identifier is no quirks mode")
+        << "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
+           "\"http://www.w3.org/TR/html4/loose.dtd\">"
+            + preview_and_pre
+        << "01:00:00:00 | b\nc\nd  e";
+    QTest::newRow("no document type is quirks mode") << preview_and_pre << "c\nd e";
+    QTest::newRow("an end tag of formatting outside the table's scope is dropped")
+        << "<b style=\"visibility:hidden\">Draft<table></b><tr><td>01:00:00:00 | Trim</td></tr>"
+           "</table>"
+        << "";
+    QTest::newRow("of two style attributes, the first counts")
+        << "<p style=\"display:none\" style=\"display:block\">a</p>b"
+        << "b";
+    QTest::newRow("</li> inside a list in the item is dropped")
+        << "<ul><li style=\"display:none\">a<ol></li>01:00:00:00 | Trim</ol></li></ul>"
+        << "";
+    QTest::newRow("formatting closed by a paragraph opens again, nested, with its style")
+        << "<p><b style=\"visibility:hidden\"><i>a</p>01:00:00:00 | Trim"
+        << "";
 
     // Character references
     QTest::newRow("named") << "&lt;&gt;&amp;&quot;&apos;&eacute;&ndash;&hellip;&AMP;"

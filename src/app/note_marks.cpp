@@ -125,12 +125,15 @@ void select_marker(QList<QTextEdit::ExtraSelection> &selections, const QTextBloc
         // itself, which it would otherwise hide.
         const qsizetype before = mark.timecode_begin - mark.field_begin;
         const qsizetype timecode_end = mark.timecode_begin + mark.timecode_length;
-        select(selections, block, mark.field_begin, before, looks.beside_timecode);
+        // What can't be seen beside it is marked as such, below.
+        if (mark.faults & text_before)
+            select(selections, block, mark.field_begin, before, looks.beside_timecode);
         const bool bad = mark.faults & ~(text_before | text_after);
         select(selections, block, mark.timecode_begin, mark.timecode_length,
                bad ? looks.bad_timecode : looks.timecode);
-        select(selections, block, timecode_end, mark.field_begin + mark.field_length - timecode_end,
-               looks.beside_timecode);
+        if (mark.faults & text_after || mark.alerts & range)
+            select(selections, block, timecode_end,
+                   mark.field_begin + mark.field_length - timecode_end, looks.beside_timecode);
     }
     select(selections, block, mark.delimiter_begin, delimiter_length, looks.faint);
 }
@@ -308,7 +311,7 @@ QString explain_marker(const LineMark &mark, QStringView text)
                              "no timecode: a signature?\nIf it is no note, delete the line or "
                              "its delimiter.");
     QStringList lines {
-        mark.faults != no_fault
+        has_unreadable_timecode(mark)
             ? NoteMarks::tr(
                 "This line gives a marker, but Media Composer may not read its timecode.")
             : NoteMarks::tr("This line gives a marker, but not quite the one its note meant.")};
@@ -412,11 +415,12 @@ QString explanation(const LineMark &mark, QStringView text, QStringView delimite
         return (mark.kind == LineKind::marker
                     ? NoteMarks::tr("This line is quoted from an earlier mail, and gives a "
                                     "marker all the same.")
-                    : NoteMarks::tr("This line is quoted from an earlier mail: it starts with "
-                                    "\">\".\nIt gives no marker."))
+                    : NoteMarks::tr("This line is quoted from an earlier mail, and gives no "
+                                    "marker."))
             + u'\n'
-            + NoteMarks::tr("Its note was most likely read before. If so, delete the line: the "
-                            "menu deletes every quoted line at once.");
+            + NoteMarks::tr("It starts with \">\": its note was most likely read before.\n"
+                            "If so, delete the line: the menu deletes every quoted line at "
+                            "once.");
     }
     switch (mark.kind) {
     case LineKind::marker:
