@@ -85,6 +85,7 @@ private slots:
     void marks_the_rest_of_a_wrapped_note();
     void tells_wrapped_notes_from_sign_offs_in_wrapped_mail();
     void leaves_the_notes_of_real_mail_as_they_are();
+    void counts_the_false_alarms_in_review_mails();
     void marks_each_line_of_the_notes_in_place();
     void marks_the_same_from_a_few_lines_above();
     void marks_exactly_the_lines_that_give_markers();
@@ -392,13 +393,15 @@ void TestLineMarks::marks_the_rest_of_a_wrapped_note_data()
         << broken + "\n> the wide shot" << QList<LineKind> {marker, quiet};
     // Sign-offs stay quiet, under a note that ends mid-sentence.
     const QString note = "01:00:01:00 | Trim the head\n";
-    for (const char *sign_off : {"Thanks", "Thanks for these!", "thanks", "Cheers,", "Best, Sam",
-                                 "Kind regards, Alex", "Sent from my iPhone", "Sam", "Sam Lee",
-                                 "Mary-Jane O'Neil", "J. Smith", "+44 20 7946 0958", "--"})
+    for (const char *sign_off :
+         {"Thanks", "Thanks for these!", "thanks", "Cheers,", "Best, Sam", "Kind regards, Alex",
+          "Sent from my iPhone", "Sam", "Sam Lee", "Mary-Jane O'Neil", "J. Smith",
+          "+44 20 7946 0958", "--", "Hi all, more notes below:", "Hello again",
+          "Best regards \u2014 the post team"})
         QTest::addRow("sign-off: %s", sign_off)
             << note + sign_off << QList<LineKind> {marker, quiet};
     for (const char *rest : {"Best take is the third", "Sam's wide shot", "Swap the wide", "Take 3",
-                             "Grade The Wide Shot"})
+                             "Hire the crane", "Grade The Wide Shot"})
         QTest::addRow("no sign-off: %s", rest) << note + rest << QList<LineKind> {marker, left_out};
     // A name under a note that ends on a word no sentence ends on.
     for (const char *ending :
@@ -492,6 +495,79 @@ void TestLineMarks::leaves_the_notes_of_real_mail_as_they_are()
         QVERIFY2(summary.markers >= 6, client);
         QVERIFY2(summary.left_out.isEmpty(), client);
     }
+}
+
+// Review mails as they come: notes one a line, some ending a sentence, some
+// wrapped, broken by hand now and then; then the closing lines, after a blank
+// line or right under the last note. Every rest of a note is marked; the
+// figure is how many closing lines right under a note are marked too.
+void TestLineMarks::counts_the_false_alarms_in_review_mails()
+{
+    const QStringList closings {"Thanks,",
+                                "Thanks!",
+                                "Cheers, Sam",
+                                "Best,",
+                                "Sam",
+                                "Sam Lee",
+                                "Post Producer",
+                                "Northlight Films",
+                                "+44 20 7946 0958",
+                                "Sent from my iPhone",
+                                "Let me know if you have any questions.",
+                                "Otherwise it's looking great!",
+                                "More notes to follow tomorrow.",
+                                "Talk soon"};
+    QRandomGenerator random(391);
+    int rests = 0;
+    int under_a_note = 0; // closing lines right under a note
+    int false_alarms = 0;
+    int after_a_blank = 0;
+    for (int mail = 0; mail < 1000; ++mail) {
+        QStringList lines {"Hi Sam,", "", "Here are my notes from today's screening:"};
+        QList<LineKind> expected {LineKind::quiet, LineKind::quiet, LineKind::quiet};
+        const int notes = random.bounded(3, 16);
+        for (int i = 0; i < notes; ++i) {
+            QString note = timecode(random) + " | " + comment(random, random.bounded(10, 120));
+            if (random.bounded(2) == 0)
+                note += '.';
+            QStringList note_lines = wrapped(note, 72);
+            if (note_lines.size() == 1 && random.bounded(10) == 0) { // broken by hand
+                const QStringList parts = note.split(' ');
+                if (parts.size() > 5)
+                    note_lines = {parts.mid(0, 4).join(' '), parts.mid(4).join(' ')};
+            }
+            lines << note_lines;
+            expected << LineKind::marker
+                     << QList<LineKind>(note_lines.size() - 1, LineKind::left_out);
+            rests += int(note_lines.size()) - 1;
+        }
+        const bool blank_first = random.bounded(2) == 0;
+        if (blank_first) {
+            lines << "";
+            expected << LineKind::quiet;
+        }
+        const int closing_lines = random.bounded(1, 4);
+        for (int i = 0; i < closing_lines; ++i) {
+            lines << closings[random.bounded(int(closings.size()))];
+            expected << LineKind::quiet;
+        }
+        const QList<LineKind> kinds = kinds_of(lines.join('\n'));
+        const qsizetype closing = expected.size() - closing_lines;
+        QCOMPARE(kinds.first(closing), expected.first(closing));
+        if (blank_first) {
+            after_a_blank += closing_lines;
+            for (qsizetype i = closing; i < kinds.size(); ++i)
+                QCOMPARE(kinds[i], LineKind::quiet);
+        } else {
+            ++under_a_note;
+            false_alarms += kinds[closing] == LineKind::left_out ? 1 : 0;
+        }
+    }
+    qInfo("%d rests of notes, all marked; of %d closing lines right under a note, %d marked as "
+          "its rest; %d after a blank line, none marked",
+          rests, under_a_note, false_alarms, after_a_blank);
+    QVERIFY(rests > 300);
+    QVERIFY2(false_alarms * 4 <= under_a_note, "at most one closing line in four");
 }
 
 void TestLineMarks::marks_each_line_of_the_notes_in_place()

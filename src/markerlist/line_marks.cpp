@@ -409,12 +409,15 @@ SignOff sign_off_of(QStringView line)
     // A phone number, a line of dashes: no word to continue a note with.
     if (std::none_of(words.cbegin(), words.cend(), [](QChar c) { return c.isLetter(); }))
         return SignOff::words;
-    // Words that open a sign-off; the first few may go on ("Thanks for
-    // these!"), the others only with a name ("Best, Sam").
-    static constexpr std::array<std::u16string_view, 12> openings {
-        u"thanks", u"thank you",    u"thx",     u"many thanks",  u"cheers",       u"sent from",
-        u"best",   u"all the best", u"regards", u"kind regards", u"best regards", u"warm regards"};
-    constexpr std::size_t may_go_on = 6;
+    // Words that open a sign-off, or a greeting that opens a mail's next
+    // part: all but the last may go on ("Thanks for these!", "Best regards
+    // from us"); "best" only with a name ("Best, Sam"), as a take may be best.
+    static constexpr std::array<std::u16string_view, 16> openings {
+        u"thanks",       u"thank you",    u"thx",          u"many thanks",
+        u"cheers",       u"sent from",    u"hi",           u"hello",
+        u"hey",          u"dear",         u"all the best", u"kind regards",
+        u"best regards", u"warm regards", u"regards",      u"best"};
+    constexpr std::size_t may_go_on = 15;
     for (std::size_t k = 0; k < openings.size(); ++k) {
         const QStringView opening(openings[k].data(), qsizetype(openings[k].size()));
         if (!words.startsWith(opening, Qt::CaseInsensitive))

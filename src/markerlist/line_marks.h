@@ -175,7 +175,8 @@ QString delimiter_for(QStringView line, const LineMark &mark);
 bool keeps_every_marker(QStringView notes, QStringView now, QStringView instead);
 
 // A sign-off, which ends the notes rather than continuing one: "Thanks",
-// "Cheers", "Best, Sam", "Sent from my phone", a name alone, a phone number.
+// "Cheers", "Best, Sam", "Sent from my phone", a name alone, a phone number;
+// or a greeting, "Hi all", which starts another part of the mail.
 bool is_sign_off(QStringView line);
 
 // True when the line, as marked, gives no marker it was meant to, or a
