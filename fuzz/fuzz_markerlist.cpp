@@ -234,7 +234,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check(text_of(notes_string.mid(mark.field_begin, mark.field_length))
                   == expected[marker].timecode,
               "marked timecode field is the marker's");
+        check(inside(mark.comment_begin, mark.comment_length)
+                  && inside(mark.range_end_begin, mark.range_end_length)
+                  && inside(mark.second_note_begin, mark.second_note_length),
+              "comment, range's end and second note inside the line");
+        check(text_of(notes_string.mid(mark.comment_begin, mark.comment_length))
+                  == expected[marker].comment,
+              "marked comment is the marker's");
+        // Beside it, only what can't be seen, or a range's end.
         check(mark.faults != markerlist::no_fault
+                  || (mark.alerts & (markerlist::invisible | markerlist::range))
                   || (mark.timecode_length == 11 && mark.timecode_length == mark.field_length),
               "a timecode without fault is all its field, and 11 long");
         ++marker;
@@ -283,6 +292,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             break;
         case markerlist::FixKind::delete_line:
             check(given == lines.size() - 1, "a line deleted takes its marker");
+            break;
+        case markerlist::FixKind::delete_quoted:
+        case markerlist::FixKind::delete_this_line:
+            check(given == lines.size() || given == lines.size() - 1,
+                  "a line deleted takes no more than its own marker");
+            break;
+        case markerlist::FixKind::split:
+            check(given == lines.size() + 1, "a split makes two markers of one");
             break;
         case markerlist::FixKind::join:
             // A dropped note's rest may bring it the delimiter across the join.

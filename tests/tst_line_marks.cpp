@@ -702,6 +702,9 @@ void TestLineMarks::proposes_only_a_delimiter_that_keeps_the_timecode_data()
     QTest::newRow("nothing after the timecode") << "01:02:03:04 Trim"
                                                 << " | "
                                                 << "";
+    QTest::newRow("a zero-width space after the timecode") << "01:02:03:04\u200B Trim"
+                                                           << " | "
+                                                           << "";
 }
 
 void TestLineMarks::proposes_only_a_delimiter_that_keeps_the_timecode()

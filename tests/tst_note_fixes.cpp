@@ -187,6 +187,10 @@ void TestNoteFixes::names_each_new_fix_and_makes_it_data()
                         "(U+200B)",
                         "--"}
         << "01:00:00:00 | Trim it";
+    QTest::newRow("a zero-width space for a delimiter")
+        << "01:00:00:00\u200B Trim" << 0
+        << QStringList {"Replace an invisible zero-width space (U+200B) with \" | \"", "--"}
+        << "01:00:00:00 | Trim";
     QTest::newRow("two notes") << "01:00:04:00 | Cut here. 01:00:05:00 | And trim here" << 0
                                << QStringList {"Split the line before 01:00:05:00, where a second "
                                                "note starts",

@@ -521,6 +521,12 @@ void TestNoteMarks::tooltips_say_what_to_do_data()
                                         << not_quite
             + "It holds an invisible zero-width space (U+200B), which the marker list gets as it "
               "stands.\nDelete what can't be seen: the menu does it.";
+    QTest::newRow("a zero-width space where the delimiter belongs") << "01:00:00:00\u200B Trim"
+                                                                    << ""
+                                                                    << dropped
+            + "After its timecode stands \"\u200B \", where the delimiter \" | \" belongs.\n"
+              "It holds an invisible zero-width space (U+200B).\n"
+              "Put \" | \" there in place of \"\u200B \".";
     QTest::newRow("a TAB and a right-to-left mark") << "01:00:00:00 | Trim\u200F\tit"
                                                     << ""
                                                     << not_quite

@@ -43,8 +43,13 @@ QString delimiter_fix_text(const Fix &fix)
 {
     const QString wanted = quoted(fix.written);
     QString separator;
+    const bool unseen = !fix.replaced.isEmpty()
+        && std::all_of(fix.replaced.cbegin(), fix.replaced.cend(), markerlist::is_invisible);
     if (fix.replaced == u'\t')
         separator = NoteFixes::tr("replace the TAB with %1").arg(wanted);
+    else if (unseen) // named, as quotes around it would show nothing
+        separator = NoteFixes::tr("replace %1 with %2")
+                        .arg(invisible_character_name(fix.replaced.front()), wanted);
     else if (fix.replaced.isEmpty())
         separator = NoteFixes::tr("put %1 after the timecode").arg(wanted);
     else if (fix.replaced == u'\u2013')

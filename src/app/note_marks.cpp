@@ -236,6 +236,8 @@ QStringList look_alikes(QStringView text)
             if (c != u' ' && markerlist::is_white_space(c))
                 add(NoteMarks::tr("a space of another kind (U+%1), not a plain space")
                         .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0')));
+            else if (markerlist::is_invisible(c))
+                add(invisible_character_name(c));
             break;
         }
     }

@@ -658,7 +658,10 @@ QString delimiter_for(QStringView line, const LineMark &mark)
     const qsizetype at = line.indexOf(instead);
     const QStringView timecode
         = line.sliced(mark.timecode_begin - mark.begin, mark.timecode_length);
-    if (at < 0 || trimmed(line.first(at)) != timecode)
+    // A delimiter that can't be seen would be a trap, in the field and in
+    // every note written after.
+    if (at < 0 || trimmed(line.first(at)) != timecode
+        || std::any_of(instead.cbegin(), instead.cend(), is_invisible))
         return {};
     return instead;
 }
