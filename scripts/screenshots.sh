@@ -10,6 +10,10 @@
 #     and dark modes, and in the KDE-like palette (marks_pictures.exe).
 #   docs/fixes-linux.png, docs/fixes-windows.png: the context menu over a
 #     flagged line, and the notes once each line's fix has been chosen.
+#   docs/second-pass-linux.png, docs/second-pass-windows.png: a second mail
+#     (docs/second-pass-mail.txt) with a mark of each kind the first lacks.
+#   docs/question-linux.png, docs/question-windows.png: the question before
+#     saving, over that mail.
 # Expects scripts/windows.sh to have built Palvrin for Windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -73,12 +77,35 @@ shoot_fixes() {
     import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$system-fixed.png"
 }
 
+# The second mail in place of the first, the pointer on its TAB; then the
+# button, pressed from the keyboard, and the question it asks, answered with
+# Go back.
+shoot_question() {
+    local window=$1 system=$2 line_height=${3:-14}
+    xdotool mousemove --window "$window" 300 150 click 1
+    xdotool key --window "$window" ctrl+a
+    xclip -selection clipboard -in docs/second-pass-mail.txt
+    xdotool key --window "$window" ctrl+v
+    sleep 1.5
+    xdotool mousemove --window "$window" 160 $((38 + 4 * line_height + line_height / 2))
+    sleep 2.5
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$system-second-pass.png"
+    xdotool mousemove --window "$window" 700 500
+    xdotool key --window "$window" Tab Tab Tab Tab space
+    sleep 2
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$system-question.png"
+    xdotool key Return
+    sleep 1
+}
+
 # Linux, light, as Palvrin starts on a desktop without a theme of Qt's.
 env -u XDG_CURRENT_DESKTOP build/default/src/app/palvrin &
 app=$!
 window=$(scripts/xwindow.py wait --pid "$app" --class '^palvrin$')
 shoot "$window" "$out/linux-light.png"
 shoot_fixes "$window" linux
+shoot_question "$window" linux
 kill "$app"
 
 # Linux, Breeze Dark as a KDE Plasma desktop gives it: Qt's KDE theme reads the
@@ -130,6 +157,7 @@ app=$!
 window=$(scripts/xwindow.py wait --timeout 60 '^Palvrin$')
 shoot "$window" "$out/windows-light.png" 13
 shoot_fixes "$window" windows 14
+shoot_question "$window" windows 14
 kill "$app"
 "$wine" reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
     /v AppsUseLightTheme /t REG_DWORD /d 0 /f >/dev/null
@@ -151,6 +179,11 @@ for system in linux windows; do
     convert "$out/$system-menu.png" "$out/$system-fixed.png" \
         -background '#808080' -splice 8x0 +append -chop 8x0 -strip "docs/fixes-$system.png"
     echo "docs/fixes-$system.png"
+done
+for system in linux windows; do
+    convert "$out/$system-second-pass.png" -strip "docs/second-pass-$system.png"
+    convert "$out/$system-question.png" -strip "docs/question-$system.png"
+    echo "docs/second-pass-$system.png docs/question-$system.png"
 done
 convert "$out/linux-light.png" -strip docs/screenshot.png
 echo docs/screenshot.png
