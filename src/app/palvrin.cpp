@@ -116,10 +116,12 @@ Palvrin::Palvrin()
     auto *notes = static_cast<NotesEditor *>(text_input); // made as one above
     auto *marks = new NoteMarks(notes);
     auto *fixes = new NoteFixes(notes);
-    connect(delimiter_input, &QLineEdit::textChanged, this, [marks, fixes](const QString &raw) {
-        const QString delimiter = markerlist::resolve_delimiter(raw);
-        marks->set_delimiter(delimiter);
-        fixes->set_delimiter(delimiter);
+    // Each with its own as context, so that neither outlives the other.
+    connect(delimiter_input, &QLineEdit::textChanged, marks, [marks](const QString &raw) {
+        marks->set_delimiter(markerlist::resolve_delimiter(raw));
+    });
+    connect(delimiter_input, &QLineEdit::textChanged, fixes, [fixes](const QString &raw) {
+        fixes->set_delimiter(markerlist::resolve_delimiter(raw));
     });
     connect(fixes, &NoteFixes::delimiter_chosen, this, [this, notes](const QString &delimiter) {
         const QString before = delimiter_input->text();
