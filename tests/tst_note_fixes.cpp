@@ -375,7 +375,10 @@ void TestNoteFixes::fixes_all_alike_and_keeps_the_view()
     QCOMPARE(before_cursor(), cursor_after);
     QVERIFY(editor()->textCursor().atBlockEnd());
     QCOMPARE(editor()->cursorRect().top(), cursor_at);
-    QCOMPARE(editor()->tally(), tally);
+    // The count follows at once, read in slices that let the window breathe
+    // (more than one on a slow machine): before the pause in typing that
+    // starts a reading after an edit (300 ms) could have.
+    QTRY_COMPARE_WITH_TIMEOUT(editor()->tally(), tally, 250);
 
     editor()->undo(); // one step
     QCOMPARE(editor()->toPlainText(), notes);
