@@ -11,6 +11,7 @@ using markerlist::LineMark;
 using markerlist::TimecodePlace;
 
 Q_DECLARE_METATYPE(LineKind)
+Q_DECLARE_METATYPE(markerlist::FrameRate)
 Q_DECLARE_METATYPE(TimecodePlace)
 
 namespace {
@@ -81,6 +82,10 @@ private slots:
     void marks_a_line();
     void tells_every_fault_of_a_timecode_data();
     void tells_every_fault_of_a_timecode();
+    void checks_each_timecode_at_the_rate_data();
+    void checks_each_timecode_at_the_rate();
+    void a_range_lasts_at_the_rate_data();
+    void a_range_lasts_at_the_rate();
     void marks_the_rest_of_a_wrapped_note_data();
     void marks_the_rest_of_a_wrapped_note();
     void tells_wrapped_notes_from_sign_offs_in_wrapped_mail();
@@ -278,6 +283,127 @@ void TestLineMarks::tells_every_fault_of_a_timecode()
     QCOMPARE(line.mid(mark.field_begin, mark.field_length), field);
     QCOMPARE(line.mid(mark.timecode_begin, mark.timecode_length), timecode);
     QCOMPARE(mark.faults, faults);
+}
+
+void TestLineMarks::checks_each_timecode_at_the_rate_data()
+{
+    QTest::addColumn<markerlist::FrameRate>("rate");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<unsigned>("faults");
+
+    using namespace markerlist;
+    using R = FrameRate;
+    const auto row = [](const char *tag, FrameRate rate, const QString &field, unsigned faults) {
+        QTest::newRow(tag) << rate << field << faults;
+    };
+    // The last frame of a second and the first past it, at each rate.
+    row("23.976: 23", R::fps_23_976, "01:02:03:23", no_fault);
+    row("23.976: 24", R::fps_23_976, "01:02:03:24", past_rate);
+    row("24: 23", R::fps_24, "01:02:03:23", no_fault);
+    row("24: 24", R::fps_24, "01:02:03:24", past_rate);
+    row("25: 24", R::fps_25, "01:02:03:24", no_fault);
+    row("25: 25", R::fps_25, "01:02:03:25", past_rate);
+    row("25: 27", R::fps_25, "01:02:03:27", past_rate);
+    row("29.97 DF: 29", R::fps_29_97_drop, "01:02:03;29", no_fault);
+    row("29.97 DF: 30", R::fps_29_97_drop, "01:02:03;30", past_rate);
+    row("29.97: 29", R::fps_29_97, "01:02:03:29", no_fault);
+    row("29.97: 30", R::fps_29_97, "01:02:03:30", past_rate);
+    row("30: 29", R::fps_30, "01:02:03:29", no_fault);
+    row("30: 30", R::fps_30, "01:02:03:30", past_rate);
+    row("48: 47", R::fps_48, "01:02:03:47", no_fault);
+    row("48: 48", R::fps_48, "01:02:03:48", past_rate);
+    row("50: 49", R::fps_50, "01:02:03:49", no_fault);
+    row("50: 50", R::fps_50, "01:02:03:50", past_rate);
+    row("59.94 DF: 59", R::fps_59_94_drop, "01:02:03;59", no_fault);
+    row("59.94: 59", R::fps_59_94, "01:02:03:59", no_fault);
+    row("60: 59", R::fps_60, "01:02:03:59", no_fault);
+    row("60: 60 is above any second's frames", R::fps_60, "01:02:03:60", frames);
+    // The labels drop frame skips: the first of each minute but every tenth.
+    row("29.97 DF: minute 1, frame 00", R::fps_29_97_drop, "01:01:00;00", dropped_label);
+    row("29.97 DF: minute 1, frame 01", R::fps_29_97_drop, "01:01:00;01", dropped_label);
+    row("29.97 DF: minute 1, frame 02", R::fps_29_97_drop, "01:01:00;02", no_fault);
+    row("29.97 DF: minute 9, written with a colon", R::fps_29_97_drop, "00:09:00:01",
+        dropped_label);
+    row("29.97 DF: minute 10 keeps its labels", R::fps_29_97_drop, "01:10:00;00", no_fault);
+    row("29.97 DF: minute 0 keeps its labels", R::fps_29_97_drop, "00:00:00;00", no_fault);
+    row("29.97 DF: second 01 keeps its labels", R::fps_29_97_drop, "01:01:01;00", no_fault);
+    row("59.94 DF: frame 03", R::fps_59_94_drop, "01:01:00;03", dropped_label);
+    row("59.94 DF: frame 04", R::fps_59_94_drop, "01:01:00;04", no_fault);
+    row("59.94 DF: minute 50", R::fps_59_94_drop, "01:50:00;00", no_fault);
+    row("29.97 non-drop keeps every label", R::fps_29_97, "01:01:00:00", no_fault);
+    // ";" marks drop frame, which only a drop-frame rate has.
+    row("25: drop frame", R::fps_25, "01:02:03;04", drop_separator);
+    row("29.97 non-drop: drop frame", R::fps_29_97, "01:01:00;02", drop_separator);
+    row("59.94 non-drop: drop frame", R::fps_59_94, "01:01:00;02", drop_separator);
+    row("30: drop frame past the rate", R::fps_30, "01:01:00;31", drop_separator | past_rate);
+    row("25: a dot and frames past the rate", R::fps_25, "01:02:03.27", dots | past_rate);
+    // Unset, as before: no rate, nothing checked against one.
+    row("unset: frame 27", R::unset, "01:02:03:27", no_fault);
+    row("unset: a skipped label", R::unset, "01:01:00;00", no_fault);
+}
+
+void TestLineMarks::checks_each_timecode_at_the_rate()
+{
+    QFETCH(markerlist::FrameRate, rate);
+    QFETCH(QString, field);
+    QFETCH(unsigned, faults);
+
+    QCOMPARE(markerlist::timecode_faults(field, rate), faults);
+    const QList<LineMark> marks = markerlist::mark_lines(field + " | Trim", u" | ", rate);
+    QCOMPARE(marks.first().faults, faults);
+    QCOMPARE(markerlist::needs_a_look(marks.first()), faults != markerlist::no_fault);
+    const markerlist::MarksSummary summary
+        = markerlist::summarize_marks(field + " | Trim", u" | ", rate);
+    const bool off_rate_alone
+        = (faults & markerlist::rate_faults) && !(faults & ~markerlist::rate_faults);
+    QCOMPARE(summary.off_rate.size(), off_rate_alone ? 1 : 0);
+}
+
+void TestLineMarks::a_range_lasts_at_the_rate_data()
+{
+    QTest::addColumn<markerlist::FrameRate>("rate");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<qint64>("frames"); // 0: no range that lasts, so the range's alert
+
+    using R = markerlist::FrameRate;
+    const auto row = [](const char *tag, R rate, const QString &field, qint64 frames) {
+        QTest::newRow(tag) << rate << field << frames;
+    };
+    row("25, hyphen", R::fps_25, "01:00:10:00 - 01:00:12:00", 50);
+    row("25, en dash without spaces", R::fps_25, "01:00:10:00–01:00:12:10", 60);
+    row("25, to", R::fps_25, "01:00:10:00 to 01:00:10:01", 1);
+    row("25, until", R::fps_25, "01:00:10:00 Until 01:01:10:00", 1500);
+    row("24, a minute", R::fps_24, "00:59:30:00 - 01:00:30:00", 1440);
+    row("29.97 DF, across a minute's skipped labels", R::fps_29_97_drop,
+        "01:00:59;28 - 01:01:00;02", 2);
+    row("29.97 DF, into a tenth minute, nothing skipped", R::fps_29_97_drop,
+        "01:09:59;29 - 01:10:00;00", 1);
+    row("29.97 DF, ten minutes", R::fps_29_97_drop, "01:00:00;00 - 01:10:00;00", 17982);
+    row("29.97 DF, an hour", R::fps_29_97_drop, "00:00:00;00 to 01:00:00;00", 107892);
+    row("29.97 non-drop, the same hour", R::fps_29_97, "00:00:00:00 to 01:00:00:00", 108000);
+    row("59.94 DF, across a minute", R::fps_59_94_drop, "01:00:59;59 - 01:01:00;04", 1);
+    row("the whole day", R::fps_60, "00:00:00:00 - 23:59:59:59", 5183999);
+    row("end at the start", R::fps_25, "01:00:10:00 - 01:00:10:00", 0);
+    row("end before the start", R::fps_25, "01:00:12:00 - 01:00:10:00", 0);
+    row("end past the rate", R::fps_25, "01:00:10:00 - 01:00:12:27", 0);
+    row("start past the rate", R::fps_25, "01:00:10:27 - 01:00:12:00", 0);
+    row("end a skipped label", R::fps_29_97_drop, "01:00:59;28 - 01:01:00;00", 0);
+    row("end without frames", R::fps_25, "01:00:10:00 - 01:00:12", 0);
+    row("text before the start", R::fps_25, "TC 01:00:10:00 - 01:00:12:00", 0);
+    row("unset", R::unset, "01:00:10:00 - 01:00:12:00", 0);
+}
+
+void TestLineMarks::a_range_lasts_at_the_rate()
+{
+    QFETCH(markerlist::FrameRate, rate);
+    QFETCH(QString, field);
+    QFETCH(qint64, frames);
+
+    QCOMPARE(markerlist::range_frames(field, rate), frames);
+    const LineMark mark = markerlist::mark_lines(field + " | Music", u" | ", rate).first();
+    QCOMPARE(mark.range_frames, frames);
+    QCOMPARE(bool(mark.alerts & markerlist::range), frames == 0);
+    QCOMPARE(markerlist::needs_a_look(mark), frames == 0);
 }
 
 void TestLineMarks::marks_the_rest_of_a_wrapped_note_data()

@@ -303,6 +303,9 @@ void TestWindow::starts_with_the_form_in_order()
         "track_input: [] e.g. V1",
         "label: Delimiter:",
         "delimiter_input: [] e.g. \" - \" or \" | \" or space",
+        "label: Frame Rate:",
+        "frame_rate_dropdown: [Not set] Not set,23.976,24,25,29.97 drop frame,29.97 non-drop,30,"
+        "48,50,59.94 drop frame,59.94 non-drop,60",
         "generate_button: Generate Marker List",
     };
     QCOMPARE(form, expected);
@@ -354,6 +357,7 @@ void TestWindow::saves_the_marker_list_data()
     QTest::addColumn<QString>("color");
     QTest::addColumn<QString>("expected"); // S stands for today's stamp
     QTest::addColumn<QString>("asked"); // the question before saving, answered "Save anyway"
+    QTest::addColumn<QString>("rate");
 
     QTest::newRow("worked example with the fields left empty")
         << "Hi all, notes below:\n"
@@ -365,14 +369,16 @@ void TestWindow::saves_the_marker_list_data()
         << "white"
         << "S_Notes\t01:02:03:04\tV1\twhite\tTrim the head\t1\n"
            "S_Notes\t01:05:00:12\tV1\twhite\tGrade: warmer | less red\t1"
-        << "";
+        << ""
+        << "Not set";
     QTest::newRow("chosen track, delimiter and colour")
         << "01:00:00:00 - wider - please\n01:00:01:00 | other"
         << " A2 "
         << " - "
         << "cyan"
         << "S_Notes\t01:00:00:00\tA2\tcyan\twider - please\t1"
-        << "1 line that looks like a note gives no marker.";
+        << "1 line that looks like a note gives no marker."
+        << "Not set";
     QTest::newRow("empty fields on the first and the last line")
         << " | General: lovely\n01:00:02:00 | \n"
         << ""
@@ -380,14 +386,43 @@ void TestWindow::saves_the_marker_list_data()
         << "white"
         << "S_Notes\t\tV1\twhite\tGeneral: lovely\t1\n"
            "S_Notes\t01:00:02:00\tV1\twhite\t\t1"
-        << "1 marker has a timecode Media Composer may not read.";
+        << "1 marker has a timecode Media Composer may not read."
+        << "Not set";
     QTest::newRow("no line holds the delimiter gives an empty file")
         << "Hi all,\nlooks great\nThanks"
         << ""
         << ""
         << "red"
         << ""
-        << "";
+        << ""
+        << "Not set";
+    // A range lasts at a rate; unset, it is one timecode Media Composer can't read.
+    const QString ranges = "01:00:10:00 - 01:00:12:00 | Music\n01:00:59;28 to 01:01:00;02 | Swell";
+    QTest::newRow("ranges with the rate unset are asked about and written as they stand")
+        << ranges << ""
+        << ""
+        << "white"
+        << "S_Notes\t01:00:10:00 - 01:00:12:00\tV1\twhite\tMusic\t1\n"
+           "S_Notes\t01:00:59;28 to 01:01:00;02\tV1\twhite\tSwell\t1"
+        << "2 markers have a timecode Media Composer may not read."
+        << "Not set";
+    QTest::newRow("ranges at 29.97 drop frame last their frames")
+        << ranges << ""
+        << ""
+        << "white"
+        << "S_Notes\t01:00:10:00\tV1\twhite\tMusic\t60\n"
+           "S_Notes\t01:00:59;28\tV1\twhite\tSwell\t2"
+        << ""
+        << "29.97 drop frame";
+    QTest::newRow("a frame the rate lacks is asked about")
+        << "01:02:03:27 | Flash\n01:00:10:00 - 01:00:12:00 | Music"
+        << ""
+        << ""
+        << "white"
+        << "S_Notes\t01:02:03:27\tV1\twhite\tFlash\t1\n"
+           "S_Notes\t01:00:10:00\tV1\twhite\tMusic\t50"
+        << "1 marker has a timecode Media Composer may not read."
+        << "25";
 }
 
 void TestWindow::saves_the_marker_list()
@@ -398,7 +433,9 @@ void TestWindow::saves_the_marker_list()
     QFETCH(QString, color);
     QFETCH(QString, expected);
     QFETCH(QString, asked);
+    QFETCH(QString, rate);
 
+    field<QComboBox>("frame_rate_dropdown")->setCurrentText(rate);
     field<QTextEdit>("text_input")->setPlainText(notes);
     field<QLineEdit>("track_input")->setText(track);
     field<QLineEdit>("delimiter_input")->setText(delimiter);
@@ -421,6 +458,7 @@ void TestWindow::saves_the_marker_list()
     QCOMPARE(field<QLineEdit>("track_input")->text(), track);
     QCOMPARE(field<QLineEdit>("delimiter_input")->text(), delimiter);
     QCOMPARE(field<QComboBox>("color_dropdown")->currentText(), color);
+    QCOMPARE(field<QComboBox>("frame_rate_dropdown")->currentText(), rate);
 }
 
 void TestWindow::cancelled_dialog_writes_nothing()
@@ -647,6 +685,7 @@ void TestWindow::fields_are_named_by_their_labels()
         {"color_dropdown", "Marker Color:"},
         {"track_input", "Track:"},
         {"delimiter_input", "Delimiter:"},
+        {"frame_rate_dropdown", "Frame Rate:"},
     };
     for (const auto &[name, label] : fields) {
         QAccessibleInterface *accessible
@@ -674,20 +713,20 @@ void TestWindow::keyboard_goes_down_the_form_and_presses_the_button()
     QTRY_VERIFY(field<QTextEdit>("text_input")->hasFocus());
 
     QStringList order;
-    for (int step = 0; step < 5; ++step) {
+    for (int step = 0; step < 6; ++step) {
         QAccessibleInterface *focused
             = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
         QVERIFY(focused && focused->state().focused);
         const auto labels = focused->relations(QAccessible::Label);
         order << (labels.isEmpty() ? focused->text(QAccessible::Name)
                                    : labels.first().first->text(QAccessible::Name));
-        if (step < 4)
+        if (step < 5)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    QCOMPARE(
-        order,
-        (QStringList {"Convert a list of timecoded notes from an email into an avid marker list.",
-                      "Marker Color:", "Track:", "Delimiter:", "Generate Marker List"}));
+    QCOMPARE(order,
+             (QStringList {
+                 "Convert a list of timecoded notes from an email into an avid marker list.",
+                 "Marker Color:", "Track:", "Delimiter:", "Frame Rate:", "Generate Marker List"}));
     QVERIFY(field<QTextEdit>("text_input")->toPlainText().isEmpty()); // Tab typed nothing
 
     // Space on the focused button runs the action: blank notes, so the warning.

@@ -1,13 +1,16 @@
 #include "note_fixes.h"
 
 #include "character_names.h"
+#include "frame_rate_names.h"
 #include "line_marks.h"
 #include "markerlist.h"
 #include "notes_editor.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QInputDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -130,6 +133,11 @@ QString fix_text(const Fix &fix, qsizetype lines_joined)
         case Reading::minutes_seconds_frames:
             return NoteFixes::tr("Read %1 as minutes, seconds, frames: %2")
                 .arg(fix.removed, fix.written);
+        case Reading::next_frame:
+            return NoteFixes::tr("Move %1, which drop frame skips, to the next frame: %2")
+                .arg(fix.removed, fix.written);
+        case Reading::without_drop_frame:
+            return NoteFixes::tr("Write %1 without drop frame: %2").arg(fix.removed, fix.written);
         case Reading::written_out:
         case Reading::none:
             break;
@@ -187,6 +195,11 @@ QString fix_all_text(const Fix &fix, qsizetype count)
             return NoteFixes::tr("Read %1 timecodes as hours, minutes, seconds").arg(count);
         case Reading::minutes_seconds_frames:
             return NoteFixes::tr("Read %1 timecodes as minutes, seconds, frames").arg(count);
+        case Reading::next_frame:
+            return NoteFixes::tr("Move %1 timecodes that drop frame skips to the next frame")
+                .arg(count);
+        case Reading::without_drop_frame:
+            return NoteFixes::tr("Write %1 timecodes without drop frame").arg(count);
         case Reading::written_out:
         case Reading::none:
             break;
@@ -252,6 +265,11 @@ void NoteFixes::set_delimiter(const QString &resolved)
     delimiter = resolved;
 }
 
+void NoteFixes::set_rate(markerlist::FrameRate chosen)
+{
+    rate = chosen;
+}
+
 void NoteFixes::add_fixes(QMenu *menu, int position)
 {
     QAction *first = menu->actions().value(0);
@@ -263,13 +281,13 @@ void NoteFixes::add_fixes(QMenu *menu, int position)
 
     // As the button reads the notes; position for position the document.
     const QString text = notes->toPlainText();
-    const QList<LineMark> marks = markerlist::mark_lines(text, delimiter);
+    const QList<LineMark> marks = markerlist::mark_lines(text, delimiter, rate);
     const qsizetype line = line_at(marks, position);
-    for (const Fix &fix : markerlist::fixes_for_line(text, marks, line, delimiter)) {
+    for (const Fix &fix : markerlist::fixes_for_line(text, marks, line, delimiter, rate)) {
         const QString done = fix_text(fix, fix.edits.size());
         connect(add(done), &QAction::triggered, this, [this, fix, done] { make(fix.edits, done); });
         qsizetype count = 0;
-        const Fix all = markerlist::all_alike(text, marks, fix, delimiter, &count);
+        const Fix all = markerlist::all_alike(text, marks, fix, delimiter, &count, rate);
         if (count > 1) {
             const QString all_done = fix_all_text(fix, count);
             connect(add(all_done), &QAction::triggered, this,
@@ -297,7 +315,47 @@ void NoteFixes::add_fixes(QMenu *menu, int position)
         const QString done = hours_text(moved.size(), hours);
         connect(add(done), &QAction::triggered, this, [this, moved, done] { make(moved, done); });
     }
+    if (rate != markerlist::FrameRate::unset) {
+        connect(add(tr("Move every timecode by\u2026")), &QAction::triggered, this,
+                &NoteFixes::move_by_offset, Qt::QueuedConnection); // after the menu closes
+    }
     menu->insertSeparator(first);
+}
+
+// Asks for the offset, moves, and says what it moved and what it left.
+void NoteFixes::move_by_offset()
+{
+    const QString title = tr("Move every timecode");
+    bool ok = false;
+    const QString typed = QInputDialog::getText(
+        notes, title,
+        tr("The frame rate is %1.\nType + for later or - for earlier, then hh:mm:ss:ff, as in "
+           "+00:59:59:00 or -00:00:10:00:")
+            .arg(frame_rate_name(rate)),
+        QLineEdit::Normal, {}, &ok);
+    if (!ok)
+        return;
+    const std::optional<qint64> frames = markerlist::offset_frames(typed, rate);
+    if (!frames) {
+        QMessageBox::warning(notes, tr("Error"),
+                             tr("%1 is no offset at %2: type + or -, then hh:mm:ss:ff, as in "
+                                "+00:59:59:00.")
+                                 .arg(quoted(typed.trimmed()), frame_rate_name(rate)));
+        return;
+    }
+    const QString text = notes->toPlainText();
+    const markerlist::TimecodesMoved moved = markerlist::timecodes_moved(
+        text, markerlist::mark_lines(text, delimiter, rate), *frames, rate);
+    const QString offset = typed.trimmed();
+    QString done = moved.lines == 1 ? tr("Moved 1 line by %1").arg(offset)
+                                    : tr("Moved %1 lines by %2").arg(moved.lines).arg(offset);
+    if (moved.left == 1)
+        done += tr("; 1 line left as it was, as it would leave the day");
+    else if (moved.left > 1)
+        done += tr("; %1 lines left as they were, as they would leave the day").arg(moved.left);
+    if (!moved.edits.isEmpty())
+        make(moved.edits, done);
+    QMessageBox::information(notes, title, done + u'.');
 }
 
 // One step for Undo; the cursor, which the document moves with the text,
@@ -332,7 +390,7 @@ void NoteFixes::make(const QList<markerlist::Edit> &edits, const QString &done)
 void NoteFixes::go_to_line_to_look_at(int step)
 {
     const QString text = notes->toPlainText();
-    const QList<LineMark> marks = markerlist::mark_lines(text, delimiter);
+    const QList<LineMark> marks = markerlist::mark_lines(text, delimiter, rate);
     const qsizetype from = line_at(marks, notes->textCursor().position());
     // Round the notes, as spell checkers do, back to the line itself.
     for (qsizetype i = 1; i <= marks.size(); ++i) {

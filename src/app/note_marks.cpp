@@ -1,6 +1,7 @@
 #include "note_marks.h"
 
 #include "character_names.h"
+#include "frame_rate_names.h"
 #include "line_fixes.h"
 #include "markerlist.h"
 #include "notes_editor.h"
@@ -134,6 +135,8 @@ void select_marker(QList<QTextEdit::ExtraSelection> &selections, const QTextBloc
         if (mark.faults & text_after || mark.alerts & range)
             select(selections, block, timecode_end,
                    mark.field_begin + mark.field_length - timecode_end, looks.beside_timecode);
+        else if (mark.range_frames > 0) // a range that lasts: both its ends are timecodes
+            select(selections, block, mark.range_end_begin, mark.range_end_length, looks.timecode);
     }
     select(selections, block, mark.delimiter_begin, delimiter_length, looks.faint);
 }
@@ -305,11 +308,19 @@ QStringList explain_alerts(const LineMark &mark, QStringView text)
     return lines;
 }
 
-QString explain_marker(const LineMark &mark, QStringView text)
+QString explain_marker(const LineMark &mark, QStringView text, markerlist::FrameRate rate)
 {
     using namespace markerlist;
+    const QString timecode = text.sliced(mark.timecode_begin, mark.timecode_length).toString();
+    const QString lasting = mark.range_frames <= 0
+        ? QString()
+        : NoteMarks::tr("This line gives a marker at %1, %2 frames long at %3, up to %4.")
+              .arg(timecode)
+              .arg(mark.range_frames)
+              .arg(frame_rate_name(rate),
+                   text.sliced(mark.range_end_begin, mark.range_end_length).toString());
     if (mark.faults == no_fault && mark.alerts == no_alert)
-        return {};
+        return lasting;
     if (mark.faults & empty)
         return NoteMarks::tr("This line gives a marker with an empty timecode: nothing stands "
                              "before the delimiter.\nType the timecode at the start of the line.");
@@ -350,8 +361,25 @@ QString explain_marker(const LineMark &mark, QStringView text)
         lines << NoteMarks::tr("Its seconds are above 59.");
     if (mark.faults & frames)
         lines << NoteMarks::tr("Its frames are above 59.");
-    if (out_of_range)
+    if (mark.faults & past_rate)
+        lines << NoteMarks::tr("Its frames, %1, name no frame at %2, where they run from 00 to %3.")
+                     .arg(timecode.right(2), frame_rate_name(rate))
+                     .arg(nominal_frames(rate) - 1, 2, 10, QChar(u'0'));
+    if (out_of_range || (mark.faults & past_rate))
         lines << NoteMarks::tr("Look the timecode up in the picture, and correct it.");
+    if (mark.faults & dropped_label)
+        lines << NoteMarks::tr("At %1, drop frame skips the label %2: no frame has it.")
+                     .arg(frame_rate_name(rate), timecode)
+              << NoteMarks::tr("The next frame is %1: the menu puts it.")
+                     .arg(
+                         timecode.left(9)
+                         + QStringLiteral("%1").arg(dropped_each_minute(rate), 2, 10, QChar(u'0')));
+    if (mark.faults & drop_separator)
+        lines << NoteMarks::tr("Its \";\" marks drop frame, which %1 has not: type \":\" in its "
+                               "place.")
+                     .arg(frame_rate_name(rate));
+    if (!lasting.isEmpty())
+        lines << lasting;
     lines << explain_alerts(mark, text);
     return lines.join(u'\n');
 }
@@ -416,7 +444,7 @@ QString explain_dropped_note(const LineMark &mark, QStringView text, QStringView
 // own text comes only after the first line: QToolTip takes a tooltip whose
 // first line looks like markup for rich text, and the notes are a stranger's.
 QString explanation(const LineMark &mark, QStringView text, QStringView delimiter,
-                    const std::function<QString()> &notes)
+                    markerlist::FrameRate rate, const std::function<QString()> &notes)
 {
     if (mark.alerts & markerlist::quoted) {
         return (mark.kind == LineKind::marker
@@ -443,7 +471,7 @@ QString explanation(const LineMark &mark, QStringView text, QStringView delimite
     }
     switch (mark.kind) {
     case LineKind::marker:
-        return explain_marker(mark, text);
+        return explain_marker(mark, text, rate);
     case LineKind::dropped_note:
         return explain_dropped_note(mark, text, delimiter, notes);
     case LineKind::left_out:
@@ -492,6 +520,8 @@ QString description(const markerlist::MarksSummary &summary)
         NoteMarks::tr("%1 lines under notes are left out of them: %2"));
     add(summary.bad_timecodes, NoteMarks::tr("1 marker's timecode is not hh:mm:ss:ff: %1"),
         NoteMarks::tr("%1 markers' timecodes are not hh:mm:ss:ff: %2"));
+    add(summary.off_rate, NoteMarks::tr("1 marker's timecode names no frame at the frame rate: %1"),
+        NoteMarks::tr("%1 markers' timecodes name no frame at the frame rate: %2"));
     add(summary.text_beside,
         NoteMarks::tr("1 marker's timecode has a bullet or other text beside it: %1"),
         NoteMarks::tr("%1 markers' timecodes have bullets or other text beside them: %2"));
@@ -591,6 +621,16 @@ void NoteMarks::set_delimiter(const QString &resolved)
     notes_changed.start();
 }
 
+void NoteMarks::set_rate(markerlist::FrameRate chosen)
+{
+    if (chosen == rate)
+        return;
+    rate = chosen;
+    mark_shown_lines();
+    next_slice.stop();
+    notes_changed.start();
+}
+
 bool NoteMarks::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
@@ -646,7 +686,7 @@ void NoteMarks::mark_shown_lines()
             if (shape.height() <= 0 || shape.top() >= shown_bottom)
                 break;
             const QString text = read_as_notes(block);
-            for (const LineMark &mark : markerlist::mark_lines(text, delimiter, above))
+            for (const LineMark &mark : markerlist::mark_lines(text, delimiter, above, rate))
                 select_mark(selections, block, text, mark, delimiter.size(), *looks);
         }
     }
@@ -671,7 +711,7 @@ void NoteMarks::read_on()
             next_slice.start();
             return;
         }
-        markerlist::summarize_more(read_so_far, read_as_notes(read_next), delimiter);
+        markerlist::summarize_more(read_so_far, read_as_notes(read_next), delimiter, rate);
     }
     // Only the whole notes' count is told, never a part of it.
     // What a fix just did comes first, so that a screen reader tells it.
@@ -692,9 +732,10 @@ QString NoteMarks::explanation_at(const QPoint &point) const
     markerlist::LinesAbove above = lines_above(at.block(), delimiter);
     const QString text = read_as_notes(at.block());
     const int in_block = at.positionInBlock();
-    for (const LineMark &mark : markerlist::mark_lines(text, delimiter, above)) {
+    for (const LineMark &mark : markerlist::mark_lines(text, delimiter, above, rate)) {
         if (in_block >= mark.begin && in_block <= mark.begin + mark.length)
-            return explanation(mark, text, delimiter, [this] { return notes->toPlainText(); });
+            return explanation(mark, text, delimiter, rate,
+                               [this] { return notes->toPlainText(); });
     }
     return {};
 }

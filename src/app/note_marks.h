@@ -36,6 +36,8 @@ public:
 
     // The delimiter as the button resolves it.
     void set_delimiter(const QString &delimiter);
+    // The sequence's frame rate, which each timecode is checked against.
+    void set_rate(markerlist::FrameRate rate);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -48,6 +50,7 @@ private:
 
     NotesEditor *notes;
     QString delimiter;
+    markerlist::FrameRate rate = markerlist::FrameRate::unset;
     // Made from the palette once, as it takes a few thousand steps.
     std::unique_ptr<Looks> looks;
     qint64 looks_of_palette = 0;

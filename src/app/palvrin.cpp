@@ -1,5 +1,6 @@
 #include "palvrin.h"
 
+#include "frame_rate_names.h"
 #include "line_marks.h"
 #include "markerlist.h"
 #include "note_fixes.h"
@@ -61,6 +62,7 @@ Palvrin::Palvrin()
     , color_dropdown(new QComboBox)
     , track_input(new QLineEdit)
     , delimiter_input(new QLineEdit)
+    , frame_rate_dropdown(new QComboBox)
     , generate_button(new QPushButton(tr("Generate Marker List")))
 {
     setWindowTitle(tr("Palvrin"));
@@ -92,6 +94,13 @@ Palvrin::Palvrin()
     delimiter_input->setObjectName(QStringLiteral("delimiter_input"));
     delimiter_input->setPlaceholderText(tr("e.g. \" - \" or \" | \" or space"));
 
+    frame_rate_dropdown->setObjectName(QStringLiteral("frame_rate_dropdown"));
+    for (const FrameRateItem &item : frame_rate_items())
+        frame_rate_dropdown->addItem(item.name, int(item.rate));
+    frame_rate_dropdown->setToolTip(
+        tr("Choose the sequence's frame rate: each timecode is then checked against it, and a "
+           "range such as 01:00:10:00 - 01:00:12:00 gives a marker as long as it lasts."));
+
     generate_button->setObjectName(QStringLiteral("generate_button"));
 
     auto *layout = new QVBoxLayout(this);
@@ -108,6 +117,7 @@ Palvrin::Palvrin()
     add_labelled(tr("Marker Color:"), color_dropdown);
     add_labelled(tr("Track:"), track_input);
     add_labelled(tr("Delimiter:"), delimiter_input);
+    add_labelled(tr("Frame Rate:"), frame_rate_dropdown);
     layout->addWidget(generate_button);
 
     // The notes show, as they are typed or pasted, which lines will become
@@ -127,6 +137,10 @@ Palvrin::Palvrin()
     connect(delimiter_input, &QLineEdit::textChanged, notes, [notes](const QString &raw) {
         notes->set_delimiter(markerlist::resolve_delimiter(raw));
     });
+    connect(frame_rate_dropdown, &QComboBox::currentIndexChanged, marks,
+            [this, marks] { marks->set_rate(rate()); });
+    connect(frame_rate_dropdown, &QComboBox::currentIndexChanged, fixes,
+            [this, fixes] { fixes->set_rate(rate()); });
     connect(fixes, &NoteFixes::delimiter_chosen, this, [this, notes](const QString &delimiter) {
         const QString before = delimiter_input->text();
         delimiter_input->setText(delimiter);
@@ -139,12 +153,18 @@ Palvrin::Palvrin()
     connect(generate_button, &QPushButton::clicked, this, &Palvrin::generate_marker_list);
 }
 
+markerlist::FrameRate Palvrin::rate() const
+{
+    return markerlist::FrameRate(frame_rate_dropdown->currentData().toInt());
+}
+
 void Palvrin::generate_marker_list()
 {
     const QString text = text_input->toPlainText();
     const QString track = markerlist::resolve_track(track_input->text());
     const QString delimiter = markerlist::resolve_delimiter(delimiter_input->text());
     const QString color = color_dropdown->currentText();
+    const markerlist::FrameRate rate = this->rate();
     // Taken once, so every line of one list carries the same stamp.
     const QString date_str = markerlist::date_stamp(QDate::currentDate());
 
@@ -155,11 +175,11 @@ void Palvrin::generate_marker_list()
 
     // Nothing goes out unseen: lines that need a look are named first, and
     // going back to them is the default.
-    if (!save_anyway(text, delimiter))
+    if (!save_anyway(text, delimiter, rate))
         return;
 
     const QStringList output_lines
-        = markerlist::build_marker_lines(text, track, delimiter, color, date_str);
+        = markerlist::build_marker_lines(text, track, delimiter, color, date_str, rate);
 
     try {
         const QString save_path = QFileDialog::getSaveFileName(
@@ -187,9 +207,9 @@ void Palvrin::generate_marker_list()
     }
 }
 
-bool Palvrin::save_anyway(const QString &text, const QString &delimiter)
+bool Palvrin::save_anyway(const QString &text, const QString &delimiter, markerlist::FrameRate rate)
 {
-    const markerlist::MarksSummary summary = markerlist::summarize_marks(text, delimiter);
+    const markerlist::MarksSummary summary = markerlist::summarize_marks(text, delimiter, rate);
     if (summary.lines_to_look_at() == 0)
         return true;
     QStringList told;
@@ -221,7 +241,7 @@ bool Palvrin::save_anyway(const QString &text, const QString &delimiter)
     if (question.clickedButton() == anyway)
         return true;
 
-    const QList<markerlist::LineMark> marks = markerlist::mark_lines(text, delimiter);
+    const QList<markerlist::LineMark> marks = markerlist::mark_lines(text, delimiter, rate);
     const auto first = std::find_if(marks.cbegin(), marks.cend(), markerlist::needs_a_look);
     QTextCursor cursor = text_input->textCursor();
     cursor.setPosition(first == marks.cend() ? 0 : int(first->begin));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame_rates.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -7,7 +9,7 @@ class QLineEdit;
 class QPushButton;
 class QTextEdit;
 
-// The one window: paste notes, pick colour, track and delimiter, press the
+// The one window: paste notes, pick colour, track, delimiter and frame rate, press the
 // button, choose where to save the marker list.
 class Palvrin : public QWidget
 {
@@ -23,11 +25,13 @@ public slots:
 private:
     // Asks first when lines of the notes need a look: true to save, false
     // to go back to the first of them.
-    bool save_anyway(const QString &text, const QString &delimiter);
+    bool save_anyway(const QString &text, const QString &delimiter, markerlist::FrameRate rate);
+    markerlist::FrameRate rate() const;
 
     QTextEdit *text_input;
     QComboBox *color_dropdown;
     QLineEdit *track_input;
     QLineEdit *delimiter_input;
+    QComboBox *frame_rate_dropdown;
     QPushButton *generate_button;
 };

@@ -1,5 +1,7 @@
 #include "frame_rates.h"
 
+#include "markerlist.h"
+
 namespace markerlist {
 
 int nominal_frames(FrameRate rate)
@@ -87,6 +89,48 @@ Clock clock_of(qint64 frame, FrameRate rate)
     clock.minutes = int(seconds / 60 % 60);
     clock.hours = int(seconds / 3600);
     return clock;
+}
+
+std::optional<Clock> clock_in(QStringView timecode)
+{
+    if (timecode.size() != 11)
+        return std::nullopt;
+    const auto two = [timecode](qsizetype at) {
+        const QChar tens = timecode[at];
+        const QChar ones = timecode[at + 1];
+        if (tens < u'0' || tens > u'9' || ones < u'0' || ones > u'9')
+            return -1;
+        return (tens.unicode() - u'0') * 10 + (ones.unicode() - u'0');
+    };
+    const Clock clock {two(0), two(3), two(6), two(9)};
+    if (clock.hours < 0 || clock.minutes < 0 || clock.seconds < 0 || clock.frames < 0
+        || timecode[2] != u':' || timecode[5] != u':'
+        || (timecode[8] != u':' && timecode[8] != u';'))
+        return std::nullopt;
+    return clock;
+}
+
+QString timecode_text(const Clock &clock, QChar before_frames)
+{
+    return QString::asprintf("%02d:%02d:%02d", clock.hours, clock.minutes, clock.seconds)
+        + before_frames + QString::asprintf("%02d", clock.frames);
+}
+
+std::optional<qint64> offset_frames(QStringView typed, FrameRate rate)
+{
+    QStringView offset = trimmed_view(typed);
+    int sign = 1;
+    if (offset.startsWith(u'+') || offset.startsWith(u'-')) {
+        sign = offset.startsWith(u'-') ? -1 : 1;
+        offset = trimmed_view(offset.sliced(1));
+    }
+    const std::optional<Clock> clock = clock_in(offset);
+    if (!clock)
+        return std::nullopt;
+    const std::optional<qint64> frames = frame_of(*clock, rate);
+    if (!frames)
+        return std::nullopt;
+    return sign * *frames;
 }
 
 } // namespace markerlist

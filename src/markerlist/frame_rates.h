@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 #include <optional>
@@ -56,5 +58,18 @@ std::optional<qint64> frame_of(const Clock &clock, FrameRate rate);
 
 // The label of a frame of the day (0 to frames_a_day - 1) at a set rate.
 Clock clock_of(qint64 frame, FrameRate rate);
+
+// The groups of a timecode written hh:mm:ss:ff, or hh:mm:ss;ff; none for
+// any other text.
+std::optional<Clock> clock_in(QStringView timecode);
+
+// The clock written hh:mm:ss:ff, with `before_frames` (":" or ";") before
+// the frames.
+QString timecode_text(const Clock &clock, QChar before_frames);
+
+// The frames an offset typed as a timecode counts at the rate, signed: "+"
+// or "-", or neither for later, then hh:mm:ss:ff, white space around; none
+// for any other text, and for a label that names no frame at the rate.
+std::optional<qint64> offset_frames(QStringView typed, FrameRate rate);
 
 } // namespace markerlist

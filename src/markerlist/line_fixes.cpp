@@ -167,24 +167,26 @@ std::optional<Fix> text_beside_fix(QStringView text, const LineMark &mark, QStri
     return fix;
 }
 
-// Four groups of one or two digits in range, as Media Composer reads them.
-bool in_range(const std::array<int, 4> &clock)
+// Four groups of one or two digits in range, as Media Composer reads them,
+// and at a set rate a label that names a frame.
+bool in_range(const std::array<int, 4> &clock, FrameRate rate, QChar before_frames)
 {
+    if (rate != FrameRate::unset) {
+        return (before_frames != u';' || dropped_each_minute(rate) > 0)
+            && frame_of({clock[0], clock[1], clock[2], clock[3]}, rate).has_value();
+    }
     return clock[0] <= 23 && clock[1] <= 59 && clock[2] <= 59 && clock[3] <= 59;
 }
 
 QString clock_text(const std::array<int, 4> &clock, QChar before_frames)
 {
-    const auto two = [](int value) {
-        return QStringLiteral("%1").arg(value, 2, 10, QChar(u'0'));
-    };
-    return two(clock[0]) + u':' + two(clock[1]) + u':' + two(clock[2]) + before_frames
-        + two(clock[3]);
+    return timecode_text({clock[0], clock[1], clock[2], clock[3]}, before_frames);
 }
 
 // The likely readings of a timecode that is not hh:mm:ss:ff but has three
-// or four groups of one or two digits.
-QList<std::pair<Reading, QString>> readings_of(QStringView timecode)
+// or four groups of one or two digits; at a set rate, those that name a
+// frame at it.
+QList<std::pair<Reading, QString>> readings_of(QStringView timecode, FrameRate rate)
 {
     std::array<int, 4> values {};
     std::array<QChar, 3> separators {};
@@ -209,7 +211,7 @@ QList<std::pair<Reading, QString>> readings_of(QStringView timecode)
     QList<std::pair<Reading, QString>> readings;
     const auto offer = [&](Reading reading, const std::array<int, 4> &clock, QChar before_frames) {
         const QString written = clock_text(clock, before_frames);
-        if (in_range(clock) && written != timecode)
+        if (in_range(clock, rate, before_frames) && written != timecode)
             readings.append({reading, written});
     };
     if (groups == 3) {
@@ -227,20 +229,34 @@ QList<std::pair<Reading, QString>> readings_of(QStringView timecode)
         offer(Reading::dot_as_drop_frame, values, u';');
         return readings;
     }
-    offer(Reading::written_out, values, separators[2] == u';' ? u';' : u':');
+    const bool drop_frame
+        = separators[2] == u';' && (rate == FrameRate::unset || dropped_each_minute(rate) > 0);
+    offer(Reading::written_out, values, drop_frame ? u';' : u':');
     return readings;
 }
 
-QList<Fix> timecode_fixes(QStringView text, const LineMark &mark)
+QList<Fix> timecode_fixes(QStringView text, const LineMark &mark, FrameRate rate)
 {
     constexpr unsigned unreadable
         = empty | no_timecode | letters | hours | minutes | seconds | frames;
-    if (mark.kind != LineKind::marker || (mark.faults & unreadable)
-        || !(mark.faults & (dots | shape)) || !stands_apart(text, mark))
+    if (mark.kind != LineKind::marker || (mark.faults & unreadable) || !stands_apart(text, mark))
         return {};
     const QStringView timecode = text.sliced(mark.timecode_begin, mark.timecode_length);
+    const unsigned own = mark.faults & ~(text_before | text_after);
+    QList<std::pair<Reading, QString>> readings;
+    if (own & (dots | shape)) {
+        readings = readings_of(timecode, rate);
+    } else if (own == dropped_label) {
+        // The label a frame later than the skipped ones, as written.
+        Clock next = *clock_in(timecode);
+        next.frames = dropped_each_minute(rate);
+        readings.append({Reading::next_frame, timecode_text(next, timecode[8])});
+    } else if (own == drop_separator) {
+        readings.append({Reading::without_drop_frame,
+                         timecode.first(8).toString() + u':' + timecode.last(2).toString()});
+    }
     QList<Fix> fixes;
-    for (const auto &[reading, written] : readings_of(timecode)) {
+    for (const auto &[reading, written] : readings) {
         Fix fix;
         fix.kind = FixKind::timecode;
         fix.reading = reading;
@@ -458,7 +474,7 @@ std::optional<Fix> table_row_fix(QStringView text, const QList<LineMark> &marks,
 
 // The fixes of a line; `header` is its header's line, if it is a row.
 QList<Fix> fixes_of_line(QStringView text, const QList<LineMark> &marks, qsizetype line,
-                         QStringView delimiter, qsizetype header)
+                         QStringView delimiter, FrameRate rate, qsizetype header)
 {
     QList<Fix> fixes;
     const LineMark &mark = marks[line];
@@ -479,7 +495,7 @@ QList<Fix> fixes_of_line(QStringView text, const QList<LineMark> &marks, qsizety
     if (!(mark.alerts & quoted)) {
         add(delimiter_fix(text, mark, delimiter));
         add(text_beside_fix(text, mark, delimiter));
-        fixes.append(timecode_fixes(text, mark));
+        fixes.append(timecode_fixes(text, mark, rate));
         add(invisible_fix(text, mark));
         add(split_fix(text, mark));
         add(range_fix(text, mark, delimiter));
@@ -491,21 +507,23 @@ QList<Fix> fixes_of_line(QStringView text, const QList<LineMark> &marks, qsizety
 } // namespace
 
 QList<Fix> fixes_for_line(QStringView text, const QList<LineMark> &marks, qsizetype line,
-                          QStringView delimiter)
+                          QStringView delimiter, FrameRate rate)
 {
     const bool row = marks[line].alerts & table_row;
-    return fixes_of_line(text, marks, line, delimiter,
+    return fixes_of_line(text, marks, line, delimiter, rate,
                          row ? header_lines(text, marks)[std::size_t(line)] : -1);
 }
 
-QList<Fix> fixes_for_all(QStringView text, const QList<LineMark> &marks, QStringView delimiter)
+QList<Fix> fixes_for_all(QStringView text, const QList<LineMark> &marks, QStringView delimiter,
+                         FrameRate rate)
 {
     QList<Fix> all;
     const std::vector<qsizetype> headers = header_lines(text, marks);
     for (qsizetype line = 0; line < marks.size(); ++line) {
         if (marks[line].kind == LineKind::quiet)
             continue;
-        for (Fix &fix : fixes_of_line(text, marks, line, delimiter, headers[std::size_t(line)])) {
+        for (Fix &fix :
+             fixes_of_line(text, marks, line, delimiter, rate, headers[std::size_t(line)])) {
             // A wrapped note's join once, with its first line.
             if (fix.kind != FixKind::join || marks[line].kind != LineKind::left_out)
                 all.append(std::move(fix));
@@ -538,7 +556,7 @@ bool may_give(LineKind line, FixKind fix)
 }
 
 Fix all_alike(QStringView text, const QList<LineMark> &marks, const Fix &fix, QStringView delimiter,
-              qsizetype *count)
+              qsizetype *count, FrameRate rate)
 {
     Fix made = fix;
     made.edits.clear();
@@ -549,7 +567,7 @@ Fix all_alike(QStringView text, const QList<LineMark> &marks, const Fix &fix, QS
         if (!may_give(marks[line].kind, fix.kind))
             continue;
         const qsizetype header = headers[std::size_t(line)];
-        for (const Fix &other : fixes_of_line(text, marks, line, delimiter, header)) {
+        for (const Fix &other : fixes_of_line(text, marks, line, delimiter, rate, header)) {
             if (other.kind != fix.kind || other.like != fix.like)
                 continue;
             ++alike;
@@ -608,6 +626,39 @@ QList<Edit> hours_moved(QStringView text, const QList<LineMark> &marks, int hour
         edits.append({mark.timecode_begin, 2, QStringLiteral("%1").arg(moved, 2, 10, QChar(u'0'))});
     }
     return edits;
+}
+
+TimecodesMoved timecodes_moved(QStringView text, const QList<LineMark> &marks, qint64 frames,
+                               FrameRate rate)
+{
+    TimecodesMoved moved;
+    if (rate == FrameRate::unset)
+        return moved;
+    const qint64 day = frames_a_day(rate);
+    // The timecode at `begin`, moved; none where it would leave the day.
+    const auto move = [&](qsizetype begin) -> std::optional<Edit> {
+        const QStringView timecode = text.sliced(begin, 11);
+        const qint64 frame = *frame_of(*clock_in(timecode), rate) + frames;
+        if (frame < 0 || frame >= day)
+            return std::nullopt;
+        return Edit {begin, 11, timecode_text(clock_of(frame, rate), timecode[8])};
+    };
+    for (const LineMark &mark : marks) {
+        if (mark.kind != LineKind::marker || (mark.faults & ~(text_before | text_after)))
+            continue;
+        const std::optional<Edit> start = move(mark.timecode_begin);
+        const std::optional<Edit> end
+            = mark.range_frames > 0 ? move(mark.range_end_begin) : std::nullopt;
+        if (!start || (mark.range_frames > 0 && !end)) {
+            ++moved.left;
+            continue;
+        }
+        ++moved.lines;
+        moved.edits.append(*start);
+        if (end)
+            moved.edits.append(*end);
+    }
+    return moved;
 }
 
 bool makes_every_note_a_marker(QStringView notes, QStringView now, QStringView instead)

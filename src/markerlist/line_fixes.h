@@ -64,6 +64,8 @@ enum class Reading {
     dot_as_drop_frame, // "01:17:25.08": the "." marks drop frame, as ";" does
     hours_minutes_seconds, // "01:02:03": no frames, which are 00
     minutes_seconds_frames, // "01:02:03": no hours, which are 00
+    next_frame, // a label drop frame skips: the next label that names a frame
+    without_drop_frame, // ";" before the frames at a rate without drop frame: ":"
 };
 
 struct Fix
@@ -86,18 +88,20 @@ struct Fix
 };
 
 // The fixes for the line marks[line] of `text`, which was marked with
-// `delimiter` into `marks`: none, one, or one for each likely reading. A line
-// left out under a note gets the same join as the note's first line.
+// `delimiter` and `rate` into `marks`: none, one, or one for each likely
+// reading, which at a set rate names a frame at it. A line left out under a
+// note gets the same join as the note's first line.
 QList<Fix> fixes_for_line(QStringView text, const QList<LineMark> &marks, qsizetype line,
-                          QStringView delimiter);
+                          QStringView delimiter, FrameRate rate = FrameRate::unset);
 
 // Every line's fixes, each fix once, in the order of the lines.
-QList<Fix> fixes_for_all(QStringView text, const QList<LineMark> &marks, QStringView delimiter);
+QList<Fix> fixes_for_all(QStringView text, const QList<LineMark> &marks, QStringView delimiter,
+                         FrameRate rate = FrameRate::unset);
 
 // The fixes of every line that are alike with `fix`, made one: their edits
 // in order. `count` is how many lines they fix.
 Fix all_alike(QStringView text, const QList<LineMark> &marks, const Fix &fix, QStringView delimiter,
-              qsizetype *count = nullptr);
+              qsizetype *count = nullptr, FrameRate rate = FrameRate::unset);
 
 // The text with the edits made; they are in order and none overlap.
 QString edited(QStringView text, const QList<Edit> &edits);
@@ -106,6 +110,18 @@ QString edited(QStringView text, const QList<Edit> &edits);
 // (+1 or -1): its hours' two digits replaced. A timecode that would leave
 // 00 to 23 is not moved. Moving needs no frame rate.
 QList<Edit> hours_moved(QStringView text, const QList<LineMark> &marks, int hours);
+
+// Every timecode of a line that gives a marker, well-formed at a set rate,
+// moved by `frames` (later, or earlier where negative), with the end of a
+// range that lasts; a line whose timecodes would leave the day is left.
+struct TimecodesMoved
+{
+    QList<Edit> edits;
+    qsizetype lines = 0; // moved
+    qsizetype left = 0; // left as they are: they would leave the day
+};
+TimecodesMoved timecodes_moved(QStringView text, const QList<LineMark> &marks, qint64 frames,
+                               FrameRate rate);
 
 // True when the delimiter `instead`, typed in the Delimiter field in place
 // of `now`, turns every note that gives no marker now into a marker with a

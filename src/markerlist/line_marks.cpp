@@ -90,13 +90,14 @@ Found find_timecode(QStringView line)
 }
 
 // What a text that looks like a timecode is not: four groups of two digits,
-// joined by ":" (";" before the frames for drop frame), each in range. It has
-// three or four groups.
-unsigned clock_faults(QStringView timecode)
+// joined by ":" (";" before the frames for drop frame), each in range, and
+// at a set rate a label that names a frame. It has three or four groups.
+unsigned clock_faults(QStringView timecode, FrameRate rate)
 {
     unsigned faults = no_fault;
     std::array<int, 4> values {};
     int groups = 0;
+    bool drop_frame = false;
     qsizetype group_begin = 0;
     for (qsizetype i = 0; i <= timecode.size(); ++i) {
         if (i < timecode.size() && is_digit(timecode[i]))
@@ -110,6 +111,7 @@ unsigned clock_faults(QStringView timecode)
                 faults |= dots;
             else if (timecode[i] == u';' && groups != 3)
                 faults |= shape;
+            drop_frame = drop_frame || timecode[i] == u';';
         }
         group_begin = i + 1;
     }
@@ -123,7 +125,25 @@ unsigned clock_faults(QStringView timecode)
         faults |= seconds;
     if (values[3] > 59)
         faults |= frames;
+    if (rate == FrameRate::unset)
+        return faults;
+    const int dropped = dropped_each_minute(rate);
+    if (values[3] >= nominal_frames(rate) && values[3] <= 59)
+        faults |= past_rate;
+    if (drop_frame && dropped == 0)
+        faults |= drop_separator;
+    if (dropped > 0 && values[2] == 0 && values[1] % 10 != 0 && values[3] < dropped)
+        faults |= dropped_label;
     return faults;
+}
+
+// The frame a well-formed timecode names at a set rate.
+std::optional<qint64> frame_named(QStringView timecode, FrameRate rate)
+{
+    const std::optional<Clock> clock = clock_in(timecode);
+    if (!clock || clock_faults(timecode, rate) != no_fault)
+        return std::nullopt;
+    return frame_of(*clock, rate);
 }
 
 // Where a range's end stands in what follows its start: "-", an en dash,
@@ -170,7 +190,7 @@ QString zeros_for_letter_o(QStringView field)
 }
 
 // The faults of a marker's timecode field, and where its timecode stands.
-void mark_timecode_field(QStringView line, LineMark &mark, qsizetype field_begin)
+void mark_timecode_field(QStringView line, LineMark &mark, qsizetype field_begin, FrameRate rate)
 {
     const QStringView field = line.sliced(field_begin, mark.field_length);
     mark.timecode_begin = mark.field_begin;
@@ -192,15 +212,25 @@ void mark_timecode_field(QStringView line, LineMark &mark, qsizetype field_begin
     }
     mark.timecode_begin = mark.field_begin + timecode.begin;
     mark.timecode_length = timecode.end - timecode.begin;
-    mark.faults = clock_faults(field.sliced(timecode.begin, mark.timecode_length));
+    const QStringView start = field.sliced(timecode.begin, mark.timecode_length);
+    mark.faults = clock_faults(start, rate);
     // What can't be seen is told apart: the same text beside it or not.
     if (!only_invisible(field.first(timecode.begin)))
         mark.faults |= text_before;
     const QStringView after = field.sliced(timecode.end);
     if (const Found end = range_end(after); end.found()) {
-        mark.alerts |= range;
         mark.range_end_begin = mark.field_begin + timecode.end + end.begin;
         mark.range_end_length = end.end - end.begin;
+        // At a rate, a range that lasts gives a marker as long; only then.
+        const std::optional<qint64> from = timecode.begin == 0 && rate != FrameRate::unset
+            ? frame_named(start, rate)
+            : std::nullopt;
+        const std::optional<qint64> to
+            = from ? frame_named(after.sliced(end.begin, end.end - end.begin), rate) : std::nullopt;
+        if (to && *to > *from)
+            mark.range_frames = *to - *from;
+        else
+            mark.alerts |= range;
     } else if (!only_invisible(after)) {
         mark.faults |= text_after;
     }
@@ -222,7 +252,7 @@ Found second_note(QStringView comment, QStringView delimiter)
         bool looks_like_timecode = false;
         const qsizetype end = read_groups(comment, i, looks_like_timecode);
         if (looks_like_timecode && i > 0 && is_white_space(comment[i - 1])
-            && clock_faults(comment.sliced(i, end - i)) == no_fault) {
+            && clock_faults(comment.sliced(i, end - i), FrameRate::unset) == no_fault) {
             if (next_delimiter < i && next_delimiter != -2) {
                 next_delimiter = comment.indexOf(delimiter, i);
                 if (next_delimiter < 0)
@@ -542,7 +572,8 @@ void mark_comment(QStringView line, QStringView delimiter, LineMark &mark)
     }
 }
 
-LineMark mark_line(QStringView line, qsizetype begin, NearMissSearch &search, LinesAbove &above)
+LineMark mark_line(QStringView line, qsizetype begin, NearMissSearch &search, LinesAbove &above,
+                   FrameRate rate)
 {
     const QStringView delimiter = search.delimiter;
     LineMark mark;
@@ -566,7 +597,7 @@ LineMark mark_line(QStringView line, qsizetype begin, NearMissSearch &search, Li
             --field_end;
         mark.field_begin = begin + field_begin;
         mark.field_length = field_end - field_begin;
-        mark_timecode_field(line, mark, field_begin);
+        mark_timecode_field(line, mark, field_begin, rate);
         mark_comment(line, delimiter, mark);
         // A signature's line does not start a note.
         note_lines = (mark.faults & no_timecode) ? 0 : 1;
@@ -594,11 +625,12 @@ LineMark mark_line(QStringView line, qsizetype begin, NearMissSearch &search, Li
 }
 
 template<typename OnMark>
-void for_each_mark(QStringView text, QStringView delimiter, LinesAbove &above, OnMark on_mark)
+void for_each_mark(QStringView text, QStringView delimiter, LinesAbove &above, FrameRate rate,
+                   OnMark on_mark)
 {
     NearMissSearch search(delimiter);
     for_each_line(text, [&](QStringView line) {
-        on_mark(mark_line(line, line.data() - text.data(), search, above));
+        on_mark(mark_line(line, line.data() - text.data(), search, above, rate));
     });
 }
 
@@ -628,12 +660,22 @@ bool needs_a_look(const LineMark &mark)
         || (mark.kind == LineKind::marker && (mark.faults != no_fault || mark.alerts != no_alert));
 }
 
-unsigned timecode_faults(QStringView field)
+unsigned timecode_faults(QStringView field, FrameRate rate)
 {
     LineMark mark;
     mark.field_length = field.size();
-    mark_timecode_field(field, mark, 0);
+    mark_timecode_field(field, mark, 0, rate);
     return mark.faults;
+}
+
+qint64 range_frames(QStringView field, FrameRate rate)
+{
+    if (rate == FrameRate::unset)
+        return 0;
+    LineMark mark;
+    mark.field_length = field.size();
+    mark_timecode_field(field, mark, 0, rate);
+    return mark.faults == no_fault ? mark.range_frames : 0;
 }
 
 bool holds_timecode(QStringView line)
@@ -650,17 +692,18 @@ bool is_timecode_cell(QStringView cell)
     return only_invisible(after) || range_end(after).found();
 }
 
-QList<LineMark> mark_lines(QStringView text, QStringView delimiter, LinesAbove &above)
+QList<LineMark> mark_lines(QStringView text, QStringView delimiter, LinesAbove &above,
+                           FrameRate rate)
 {
     QList<LineMark> marks;
-    for_each_mark(text, delimiter, above, [&](const LineMark &mark) { marks.append(mark); });
+    for_each_mark(text, delimiter, above, rate, [&](const LineMark &mark) { marks.append(mark); });
     return marks;
 }
 
-QList<LineMark> mark_lines(QStringView text, QStringView delimiter)
+QList<LineMark> mark_lines(QStringView text, QStringView delimiter, FrameRate rate)
 {
     LinesAbove above;
-    return mark_lines(text, delimiter, above);
+    return mark_lines(text, delimiter, above, rate);
 }
 
 QString delimiter_for(QStringView line, const LineMark &mark)
@@ -695,10 +738,10 @@ bool keeps_every_marker(QStringView notes, QStringView now, QStringView instead)
     return kept;
 }
 
-void summarize_more(MarksSummary &summary, QStringView lines, QStringView delimiter)
+void summarize_more(MarksSummary &summary, QStringView lines, QStringView delimiter, FrameRate rate)
 {
     summary.blank = summary.blank && is_blank(lines);
-    for_each_mark(lines, delimiter, summary.above, [&](const LineMark &mark) {
+    for_each_mark(lines, delimiter, summary.above, rate, [&](const LineMark &mark) {
         const qsizetype number = ++summary.lines;
         if (mark.kind == LineKind::marker)
             ++summary.markers;
@@ -724,8 +767,10 @@ void summarize_more(MarksSummary &summary, QStringView lines, QStringView delimi
         case LineKind::marker:
             if (mark.faults & no_timecode)
                 summary.no_timecodes.append(number);
-            else if (mark.faults & ~(text_before | text_after))
+            else if (mark.faults & ~(text_before | text_after | rate_faults))
                 summary.bad_timecodes.append(number);
+            else if (mark.faults & rate_faults)
+                summary.off_rate.append(number);
             else if (mark.faults != no_fault)
                 summary.text_beside.append(number);
             if (mark.alerts & range)
@@ -747,10 +792,10 @@ void summarize_more(MarksSummary &summary, QStringView lines, QStringView delimi
     });
 }
 
-MarksSummary summarize_marks(QStringView text, QStringView delimiter)
+MarksSummary summarize_marks(QStringView text, QStringView delimiter, FrameRate rate)
 {
     MarksSummary summary;
-    summarize_more(summary, text, delimiter);
+    summarize_more(summary, text, delimiter, rate);
     return summary;
 }
 

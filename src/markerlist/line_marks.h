@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame_rates.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -61,8 +63,13 @@ enum LineAlert : unsigned {
     table_row = 1u << 4,
 };
 
-// The faults of a marker's timecode field (trimmed).
-unsigned timecode_faults(QStringView field);
+// The faults of a marker's timecode field (trimmed), at the rate.
+unsigned timecode_faults(QStringView field, FrameRate rate = FrameRate::unset);
+
+// The frames a range lasts at a set rate, when the marker's timecode field
+// (trimmed) is a range and nothing else: two well-formed timecodes, the end
+// after the start. 0 for any other field, and where the rate is unset.
+qint64 range_frames(QStringView field, FrameRate rate);
 
 // A TAB, or a character that stands in the file but not on screen.
 bool is_invisible(QChar c);
@@ -96,7 +103,12 @@ enum TimecodeFault : unsigned {
     minutes = 1u << 8, // above 59
     seconds = 1u << 9, // above 59
     frames = 1u << 10, // above 59
+    // At a set frame rate only:
+    past_rate = 1u << 11, // frames at or past the frames a second of the rate
+    dropped_label = 1u << 12, // a label drop frame skips: "01:01:00;00"
+    drop_separator = 1u << 13, // ";" before the frames at a rate without drop frame
 };
+constexpr unsigned rate_faults = past_rate | dropped_label | drop_separator;
 
 // One line of the notes. Positions count from the start of the text that was
 // marked and lie within the line.
@@ -123,6 +135,9 @@ struct LineMark
     qsizetype range_end_length = 0;
     qsizetype second_note_begin = 0;
     qsizetype second_note_length = 0;
+    // A range that lasts at the rate, end after start, which gives a marker
+    // that long, with no alert: its length in frames. 0 for any other.
+    qint64 range_frames = 0;
 
     // The timecode: in a marker's field what looks like one (the whole field
     // where nothing does), in a dropped note the first text that looks like
@@ -168,8 +183,11 @@ constexpr int lines_read_above = longest_wrapped_note + widths_seen;
 
 // Marks each line of the text, which follows the lines that left `above`,
 // and leaves `above` as the text's last line leaves it.
-QList<LineMark> mark_lines(QStringView text, QStringView delimiter, LinesAbove &above);
-QList<LineMark> mark_lines(QStringView text, QStringView delimiter);
+// Each timecode is checked at the rate, unless it is unset.
+QList<LineMark> mark_lines(QStringView text, QStringView delimiter, LinesAbove &above,
+                           FrameRate rate = FrameRate::unset);
+QList<LineMark> mark_lines(QStringView text, QStringView delimiter,
+                           FrameRate rate = FrameRate::unset);
 
 // The delimiter that, typed in the Delimiter field, turns this dropped note
 // into a marker whose timecode field is exactly its timecode: what stands
@@ -202,6 +220,7 @@ struct MarksSummary
     QList<qsizetype> dropped_notes;
     QList<qsizetype> left_out;
     QList<qsizetype> bad_timecodes; // markers whose timecode itself has a fault
+    QList<qsizetype> off_rate; // markers whose timecode names no frame at the rate alone
     QList<qsizetype> text_beside; // markers with only a bullet or bracket beside it
     QList<qsizetype> no_timecodes; // markers with no timecode at all
     QList<qsizetype> quoted; // lines quoted from an earlier mail
@@ -225,8 +244,10 @@ struct MarksSummary
 
 // Reads more of the notes into the summary: lines that follow those it has
 // read, so that long notes can be read a piece at a time.
-void summarize_more(MarksSummary &summary, QStringView lines, QStringView delimiter);
+void summarize_more(MarksSummary &summary, QStringView lines, QStringView delimiter,
+                    FrameRate rate = FrameRate::unset);
 
-MarksSummary summarize_marks(QStringView text, QStringView delimiter);
+MarksSummary summarize_marks(QStringView text, QStringView delimiter,
+                             FrameRate rate = FrameRate::unset);
 
 } // namespace markerlist

@@ -1,5 +1,6 @@
 #include "markerlist.h"
 
+#include "line_marks.h"
 #include "note_lines.h"
 
 #include <QByteArrayView>
@@ -146,12 +147,11 @@ QString date_stamp(QDate date)
 }
 
 QStringList build_marker_lines(const QString &text, const QString &track, const QString &delimiter,
-                               const QString &color, const QString &date_str)
+                               const QString &color, const QString &date_str, FrameRate rate)
 {
     // Every marker line is head + timecode + middle + comment + tail.
     const QString head = date_str + QStringLiteral("_Notes\t");
     const QString middle = u'\t' + track + u'\t' + color + u'\t';
-    const QStringView tail = u"\t1";
 
     // The notes are not trimmed as a whole: that would cut the default
     // delimiter's space off a first or last line and lose its note. Blank
@@ -161,8 +161,16 @@ QStringList build_marker_lines(const QString &text, const QString &track, const 
         const qsizetype at = line.indexOf(delimiter);
         if (at < 0)
             return;
-        const QStringView timecode = trimmed_view(line.first(at));
+        QStringView timecode = trimmed_view(line.first(at));
         const QStringView comment = trimmed_view(line.sliced(at + delimiter.size()));
+        QString length;
+        if (rate != FrameRate::unset) {
+            if (const qint64 frames = range_frames(timecode, rate); frames > 0) {
+                timecode = timecode.first(11); // the start, well-formed
+                length = u'\t' + QString::number(frames);
+            }
+        }
+        const QStringView tail = length.isEmpty() ? QStringView(u"\t1") : QStringView(length);
 
         // Built in place: one allocation and one copy per marker line.
         QString marker_line(head.size() + timecode.size() + middle.size() + comment.size()
