@@ -12,13 +12,15 @@ using markerlist::Reading;
 
 Q_DECLARE_METATYPE(FixKind)
 Q_DECLARE_METATYPE(Reading)
+Q_DECLARE_METATYPE(markerlist::FrameRate)
 
 namespace {
 
-QList<Fix> fixes_of(const QString &notes, const QString &delimiter, int line)
+QList<Fix> fixes_of(const QString &notes, const QString &delimiter, int line,
+                    markerlist::FrameRate rate = markerlist::FrameRate::unset)
 {
-    const QList<LineMark> marks = markerlist::mark_lines(notes, delimiter);
-    return markerlist::fixes_for_line(notes, marks, line, delimiter);
+    const QList<LineMark> marks = markerlist::mark_lines(notes, delimiter, rate);
+    return markerlist::fixes_for_line(notes, marks, line, delimiter, rate);
 }
 
 QStringList markers_of(const QString &notes, const QString &delimiter)
@@ -52,6 +54,10 @@ private slots:
     void makes_rows_note_lines_one_at_a_time_under_their_header();
     void moves_well_formed_timecodes_by_an_hour_data();
     void moves_well_formed_timecodes_by_an_hour();
+    void reads_an_offset_at_the_rate_data();
+    void reads_an_offset_at_the_rate();
+    void moves_every_timecode_by_an_offset_data();
+    void moves_every_timecode_by_an_offset();
     void changes_the_delimiter_only_when_every_note_becomes_a_marker_data();
     void changes_the_delimiter_only_when_every_note_becomes_a_marker();
     void fixing_all_damaged_notes_gives_the_markers_of_the_clean_notes();
@@ -268,26 +274,71 @@ void TestLineFixes::offers_each_likely_reading_of_a_timecode_data()
     QTest::addColumn<QString>("timecode");
     QTest::addColumn<QList<Reading>>("readings");
     QTest::addColumn<QStringList>("written");
+    QTest::addColumn<markerlist::FrameRate>("rate");
 
+    using R = markerlist::FrameRate;
     QTest::newRow("dot before frames")
         << "01:17:25.08" << QList {Reading::dot_as_frames, Reading::dot_as_drop_frame}
-        << QStringList {"01:17:25:08", "01:17:25;08"};
+        << QStringList {"01:17:25:08", "01:17:25;08"} << R::unset;
     QTest::newRow("three groups") << "01:02:03"
                                   << QList {Reading::hours_minutes_seconds,
                                             Reading::minutes_seconds_frames}
-                                  << QStringList {"01:02:03:00", "00:01:02:03"};
+                                  << QStringList {"01:02:03:00", "00:01:02:03"} << R::unset;
     QTest::newRow("three groups, one-digit hours")
         << "1:02:03" << QList {Reading::hours_minutes_seconds, Reading::minutes_seconds_frames}
-        << QStringList {"01:02:03:00", "00:01:02:03"};
+        << QStringList {"01:02:03:00", "00:01:02:03"} << R::unset;
     QTest::newRow("three groups that can't start with hours")
-        << "45:10:12" << QList {Reading::minutes_seconds_frames} << QStringList {"00:45:10:12"};
+        << "45:10:12" << QList {Reading::minutes_seconds_frames} << QStringList {"00:45:10:12"}
+        << R::unset;
     QTest::newRow("three groups that can't end with frames")
-        << "10:12:60" << QList<Reading> {} << QStringList {};
+        << "10:12:60" << QList<Reading> {} << QStringList {} << R::unset;
     QTest::newRow("three groups, hours 23")
         << "23:10:12" << QList {Reading::hours_minutes_seconds, Reading::minutes_seconds_frames}
-        << QStringList {"23:10:12:00", "00:23:10:12"};
-    QTest::newRow("three groups, hours 24")
-        << "24:10:12" << QList {Reading::minutes_seconds_frames} << QStringList {"00:24:10:12"};
+        << QStringList {"23:10:12:00", "00:23:10:12"} << R::unset;
+    QTest::newRow("three groups, hours 24") << "24:10:12" << QList {Reading::minutes_seconds_frames}
+                                            << QStringList {"00:24:10:12"} << R::unset;
+
+    // The rate decides what it can.
+    QTest::newRow("dot before frames at 25: no drop frame")
+        << "01:17:25.08" << QList {Reading::dot_as_frames} << QStringList {"01:17:25:08"}
+        << R::fps_25;
+    QTest::newRow("dot before frames at 29.97 drop frame: both")
+        << "01:17:25.08" << QList {Reading::dot_as_frames, Reading::dot_as_drop_frame}
+        << QStringList {"01:17:25:08", "01:17:25;08"} << R::fps_29_97_drop;
+    QTest::newRow("dot before frames past the rate")
+        << "01:17:25.27" << QList<Reading> {} << QStringList {} << R::fps_25;
+    QTest::newRow("dot before a skipped label")
+        << "01:01:00.01" << QList<Reading> {} << QStringList {} << R::fps_29_97_drop;
+    QTest::newRow("three groups at 25, the third 24: both")
+        << "01:02:24" << QList {Reading::hours_minutes_seconds, Reading::minutes_seconds_frames}
+        << QStringList {"01:02:24:00", "00:01:02:24"} << R::fps_25;
+    QTest::newRow("three groups at 25, the third 25 no frames")
+        << "01:02:25" << QList {Reading::hours_minutes_seconds} << QStringList {"01:02:25:00"}
+        << R::fps_25;
+    QTest::newRow("three groups at 29.97 drop frame, a skipped label as hours")
+        << "01:01:00" << QList {Reading::minutes_seconds_frames} << QStringList {"00:01:01:00"}
+        << R::fps_29_97_drop;
+    QTest::newRow("one-digit hours and drop frame at 25")
+        << "1:02:03;04" << QList {Reading::written_out} << QStringList {"01:02:03:04"} << R::fps_25;
+    QTest::newRow("one-digit hours and drop frame at 29.97 drop frame")
+        << "1:02:03;04" << QList {Reading::written_out} << QStringList {"01:02:03;04"}
+        << R::fps_29_97_drop;
+    QTest::newRow("a skipped label, frame 00") << "01:01:00;00" << QList {Reading::next_frame}
+                                               << QStringList {"01:01:00;02"} << R::fps_29_97_drop;
+    QTest::newRow("a skipped label, frame 01, with a colon")
+        << "00:09:00:01" << QList {Reading::next_frame} << QStringList {"00:09:00:02"}
+        << R::fps_29_97_drop;
+    QTest::newRow("a skipped label at 59.94") << "01:01:00;03" << QList {Reading::next_frame}
+                                              << QStringList {"01:01:00;04"} << R::fps_59_94_drop;
+    QTest::newRow("drop frame at 25") << "01:02:03;04" << QList {Reading::without_drop_frame}
+                                      << QStringList {"01:02:03:04"} << R::fps_25;
+    QTest::newRow("drop frame at 29.97 non-drop, a label drop frame skips")
+        << "01:01:00;00" << QList {Reading::without_drop_frame} << QStringList {"01:01:00:00"}
+        << R::fps_29_97;
+    QTest::newRow("drop frame past the rate")
+        << "01:02:03;27" << QList<Reading> {} << QStringList {} << R::fps_25;
+    QTest::newRow("frames past the rate")
+        << "01:02:03:27" << QList<Reading> {} << QStringList {} << R::fps_25;
 }
 
 void TestLineFixes::offers_each_likely_reading_of_a_timecode()
@@ -295,9 +346,10 @@ void TestLineFixes::offers_each_likely_reading_of_a_timecode()
     QFETCH(QString, timecode);
     QFETCH(QList<Reading>, readings);
     QFETCH(QStringList, written);
+    QFETCH(markerlist::FrameRate, rate);
 
     const QString line = timecode + " | Comment";
-    const QList<Fix> fixes = fixes_of(line, " | ", 0);
+    const QList<Fix> fixes = fixes_of(line, " | ", 0, rate);
     QList<Reading> offered;
     QStringList gives;
     for (const Fix &fix : fixes) {
@@ -310,6 +362,8 @@ void TestLineFixes::offers_each_likely_reading_of_a_timecode()
         offered << fix.reading;
         gives << fix.written;
         QCOMPARE(markerlist::edited(line, fix.edits), fix.written + " | Comment");
+        // What it writes names a frame at the rate.
+        QCOMPARE(markerlist::timecode_faults(fix.written, rate), markerlist::no_fault);
     }
     QCOMPARE(offered, readings);
     QCOMPARE(gives, written);
@@ -552,6 +606,108 @@ void TestLineFixes::moves_well_formed_timecodes_by_an_hour()
     const QList<markerlist::Edit> edits = markerlist::hours_moved(notes, marks, hours);
     QCOMPARE(markerlist::edited(notes, edits), moved);
     QCOMPARE(edits.size(), 3);
+}
+
+void TestLineFixes::reads_an_offset_at_the_rate_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<markerlist::FrameRate>("rate");
+    QTest::addColumn<qint64>("frames");
+    QTest::addColumn<bool>("read");
+
+    using R = markerlist::FrameRate;
+    const auto row = [](const char *tag, const QString &typed, R rate, qint64 frames, bool read) {
+        QTest::newRow(tag) << typed << rate << frames << read;
+    };
+    row("later", "+00:59:59:00", R::fps_25, (59 * 60 + 59) * 25, true);
+    row("earlier", "-00:00:10:00", R::fps_25, -250, true);
+    row("no sign is later", "00:00:01:00", R::fps_24, 24, true);
+    row("white space around and after the sign", " + 00:00:01:00 ", R::fps_30, 30, true);
+    row("the longest", "+23:59:59:24", R::fps_25, 24 * 3600 * 25 - 1, true);
+    row("drop frame counts its frames", "+01:00:00;00", R::fps_29_97_drop, 107892, true);
+    row("a minute of drop frame", "+00:01:00;02", R::fps_29_97_drop, 1800, true);
+    row("a label drop frame skips", "+00:01:00;00", R::fps_29_97_drop, 0, false);
+    row("frames past the rate", "+00:00:00:25", R::fps_25, 0, false);
+    row("one-digit hours", "+1:00:00:00", R::fps_25, 0, false);
+    row("two signs", "+-00:00:01:00", R::fps_25, 0, false);
+    row("a dot before the frames", "+00:00:01.00", R::fps_25, 0, false);
+    row("a semicolon before the seconds", "+00:00;01:00", R::fps_25, 0, false);
+    row("nothing", "", R::fps_25, 0, false);
+    row("no rate", "+00:00:01:00", R::unset, 0, false);
+}
+
+void TestLineFixes::reads_an_offset_at_the_rate()
+{
+    QFETCH(QString, typed);
+    QFETCH(markerlist::FrameRate, rate);
+    QFETCH(qint64, frames);
+    QFETCH(bool, read);
+
+    const std::optional<qint64> offset = markerlist::offset_frames(typed, rate);
+    QCOMPARE(offset.has_value(), read);
+    if (read)
+        QCOMPARE(*offset, frames);
+}
+
+void TestLineFixes::moves_every_timecode_by_an_offset_data()
+{
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<markerlist::FrameRate>("rate");
+    QTest::addColumn<QString>("offset");
+    QTest::addColumn<QString>("moved");
+    QTest::addColumn<qsizetype>("lines");
+    QTest::addColumn<qsizetype>("left");
+
+    using R = markerlist::FrameRate;
+    const QString notes = "01:00:00:00 | a\n23:59:59:00 | b\n\u2022 00:00:05:00 | c\n"
+                          "1:00:00:00 | d\n01:00:10:00 - 01:00:12:00 | e\n"
+                          "01:02:03:27 | f\n00:10:00:00 no marker";
+    QTest::newRow("later, one line leaving the day")
+        << notes << R::fps_25 << "+00:59:59:00"
+        << "01:59:59:00 | a\n23:59:59:00 | b\n\u2022 01:00:04:00 | c\n"
+           "1:00:00:00 | d\n02:00:09:00 - 02:00:11:00 | e\n"
+           "01:02:03:27 | f\n00:10:00:00 no marker"
+        << qsizetype(3) << qsizetype(1);
+    QTest::newRow("earlier, one line leaving the day")
+        << notes << R::fps_25 << "-00:00:10:00"
+        << "00:59:50:00 | a\n23:59:49:00 | b\n\u2022 00:00:05:00 | c\n"
+           "1:00:00:00 | d\n01:00:00:00 - 01:00:02:00 | e\n"
+           "01:02:03:27 | f\n00:10:00:00 no marker"
+        << qsizetype(3) << qsizetype(1);
+    QTest::newRow("to the day's last frame and beyond")
+        << "23:59:58:24 | a\n23:59:59:00 | b" << R::fps_25 << "+00:00:01:00"
+        << "23:59:59:24 | a\n23:59:59:00 | b" << qsizetype(1) << qsizetype(1);
+    QTest::newRow("to the day's first frame and before")
+        << "00:00:00:01 | a\n00:00:00:00 | b" << R::fps_25 << "-00:00:00:01"
+        << "00:00:00:00 | a\n00:00:00:00 | b" << qsizetype(1) << qsizetype(1);
+    QTest::newRow("a range whose end would leave the day is left whole")
+        << "23:59:58:00 - 23:59:59:10 | a" << R::fps_25 << "+00:00:00:20"
+        << "23:59:58:00 - 23:59:59:10 | a" << qsizetype(0) << qsizetype(1);
+    QTest::newRow("drop frame skips its labels, as written")
+        << "01:00:59;29 | a\n01:09:59;29 | b\n01:00:59:29 | c\n23:59:59;29 | d" << R::fps_29_97_drop
+        << "+00:00:00;01"
+        << "01:01:00;02 | a\n01:10:00;00 | b\n01:01:00:02 | c\n23:59:59;29 | d" << qsizetype(3)
+        << qsizetype(1);
+    QTest::newRow("drop frame back over a minute")
+        << "01:01:00;04 | a" << R::fps_59_94_drop << "-00:00:00;01"
+        << "01:00:59;59 | a" << qsizetype(1) << qsizetype(0);
+}
+
+void TestLineFixes::moves_every_timecode_by_an_offset()
+{
+    QFETCH(QString, notes);
+    QFETCH(markerlist::FrameRate, rate);
+    QFETCH(QString, offset);
+    QFETCH(QString, moved);
+    QFETCH(qsizetype, lines);
+    QFETCH(qsizetype, left);
+
+    const QList<LineMark> marks = markerlist::mark_lines(notes, u" | ", rate);
+    const markerlist::TimecodesMoved made
+        = markerlist::timecodes_moved(notes, marks, *markerlist::offset_frames(offset, rate), rate);
+    QCOMPARE(markerlist::edited(notes, made.edits), moved);
+    QCOMPARE(made.lines, lines);
+    QCOMPARE(made.left, left);
 }
 
 void TestLineFixes::changes_the_delimiter_only_when_every_note_becomes_a_marker_data()
