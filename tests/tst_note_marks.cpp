@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScopeGuard>
@@ -201,6 +202,8 @@ private slots:
     void tooltips_say_what_to_do_data();
     void tooltips_say_what_to_do();
     void the_delimiter_field_re_marks_at_once();
+    void the_frame_rate_re_marks_at_once_data();
+    void the_frame_rate_re_marks_at_once();
     void marks_only_the_lines_on_screen_and_follow_edits();
     void marks_the_lines_on_screen_as_among_all_the_notes();
     void paints_the_marks_with_their_text_data();
@@ -626,6 +629,75 @@ void TestNoteMarks::the_delimiter_field_re_marks_at_once()
     delimiter_field()->setText("   ");
     QCOMPARE(marks_on(editor(), 0), (QStringList {"[01:00:00:00] set off", "[ | ] faint"}));
     QCOMPARE(marks_on(editor(), 1).first(), "[01:05:00:12 - Warmer] dashed");
+}
+
+void TestNoteMarks::the_frame_rate_re_marks_at_once_data()
+{
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("marks"); // unset, every line is a good marker
+    QTest::addColumn<QString>("tooltip");
+
+    const QString unreadable
+        = "This line gives a marker, but Media Composer may not read its timecode.\n";
+    QTest::newRow("frames past 25")
+        << "25"
+        << "01:02:03:27 | Flash" << QStringList {"[01:02:03:27] wavy red", "[ | ] faint"}
+        << unreadable
+            + "Its frames, 27, name no frame at 25, where they run from 00 to 24.\n"
+              "Look the timecode up in the picture, and correct it.";
+    QTest::newRow("frames past 29.97 drop frame")
+        << "29.97 drop frame"
+        << "01:02:03;30 | Flash" << QStringList {"[01:02:03;30] wavy red", "[ | ] faint"}
+        << unreadable
+            + "Its frames, 30, name no frame at 29.97 drop frame, where they run from 00 to 29.\n"
+              "Look the timecode up in the picture, and correct it.";
+    QTest::newRow("a label drop frame skips")
+        << "29.97 drop frame"
+        << "01:01:00;01 | Swell" << QStringList {"[01:01:00;01] wavy red", "[ | ] faint"}
+        << unreadable
+            + "At 29.97 drop frame, the count skips the label 01:01:00;01: no frame has it.\n"
+              "The next frame is 01:01:00;02: the menu puts it.";
+    QTest::newRow("drop frame at 59.94 non-drop")
+        << "59.94 non-drop"
+        << "01:02:03;04 | Cut" << QStringList {"[01:02:03;04] wavy red", "[ | ] faint"}
+        << unreadable
+            + "Its \";\" marks drop frame, but the frame rate, 59.94 non-drop, has none: type "
+              "\":\" in its place.";
+    QTest::newRow("a range that lasts")
+        << "25"
+        << "01:00:10:00 - 01:00:12:00 | Music"
+        << QStringList {"[01:00:10:00] set off", "[01:00:12:00] set off", "[ | ] faint"}
+        << "This line gives a marker at 01:00:10:00, 50 frames long at 25, up to 01:00:12:00.";
+}
+
+// Choosing the rate re-marks the notes before anything else happens.
+void TestNoteMarks::the_frame_rate_re_marks_at_once()
+{
+    QFETCH(QString, rate);
+    QFETCH(QString, line);
+    QFETCH(QStringList, marks);
+    QFETCH(QString, tooltip);
+
+    auto *rates = window->findChild<QComboBox *>("frame_rate_dropdown");
+    QVERIFY(rates);
+    // A good marker unset, but for the range, which can't be one timecode.
+    show_notes(line);
+    const bool range = line.contains(" - ");
+    if (!range)
+        QCOMPARE(marks_on(editor(), 0).first(), "[" + line.left(11) + "] set off");
+    QCOMPARE(tooltip_on(editor(), 0).isEmpty(), !range);
+
+    rates->setFocus();
+    while (rates->currentText() != rate && rates->currentIndex() + 1 < rates->count())
+        QTest::keyClick(rates, Qt::Key_Down); // as the keyboard chooses
+    QCOMPARE(rates->currentText(), rate);
+    QCOMPARE(marks_on(editor(), 0), marks);
+    QCOMPARE(tooltip_on(editor(), 0), tooltip);
+
+    // Back to unset, as before.
+    rates->setCurrentIndex(0);
+    QCOMPARE(tooltip_on(editor(), 0).isEmpty(), !range);
 }
 
 void TestNoteMarks::marks_only_the_lines_on_screen_and_follow_edits()

@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -37,6 +39,8 @@ QString describe(QWidget *widget)
                                                                : "other box";
         return QString(kind) + " | " + box->windowTitle() + " | " + box->text();
     }
+    if (auto *input = qobject_cast<QInputDialog *>(widget))
+        return "input | " + input->windowTitle() + " | " + input->labelText();
     if (auto *dialog = qobject_cast<QFileDialog *>(widget)) {
         return QString(dialog->acceptMode() == QFileDialog::AcceptSave ? "save dialog"
                                                                        : "open dialog")
@@ -140,6 +144,22 @@ ModalAnswers::Step type(Qt::Key key)
     };
 }
 
+// Types the text into the input dialog's field, as a user would, and presses OK.
+ModalAnswers::Step enter(const QString &text)
+{
+    return [text](QWidget *modal) {
+        auto *field = modal->findChild<QLineEdit *>();
+        if (!qobject_cast<QInputDialog *>(modal) || !field) {
+            QTimer::singleShot(0, modal, &QWidget::close);
+            return;
+        }
+        QTimer::singleShot(0, modal, [modal, field, text] {
+            QTest::keyClicks(field, text);
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+    };
+}
+
 ModalAnswers::Step cancel()
 {
     return [](QWidget *modal) {
@@ -212,6 +232,8 @@ private slots:
     void hostile_html_is_pasted_and_its_note_saved_data();
     void hostile_html_is_pasted_and_its_note_saved();
     void huge_paste_gives_every_marker();
+    void moves_every_timecode_by_a_typed_offset_data();
+    void moves_every_timecode_by_a_typed_offset();
     void fields_are_named_by_their_labels();
     void keyboard_goes_down_the_form_and_presses_the_button();
     void hostile_characters_are_saved_as_valid_utf8();
@@ -734,6 +756,83 @@ void TestWindow::keyboard_goes_down_the_form_and_presses_the_button()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QTRY_VERIFY(answers.all_used());
     QTRY_COMPARE(answers.seen, QStringList {"warning | Error | Please paste your notes."});
+}
+
+void TestWindow::moves_every_timecode_by_a_typed_offset_data()
+{
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<QString>("offset");
+    QTest::addColumn<QString>("moved"); // empty: the notes stay as they are
+    QTest::addColumn<QString>("told");
+
+    const QString asked = "input | Move every timecode | The frame rate is %1.\nType + for later "
+                          "or - for earlier, then hh:mm:ss:ff, as in +00:59:59:00 or "
+                          "-00:00:10:00:";
+    QTest::newRow("an hour less a second at 25")
+        << "25"
+        << "Hi,\n00:00:01:00 | a\n23:00:01:00 | b\n01:00:10:00 - 01:00:12:00 | c"
+        << "+00:59:59:00"
+        << "Hi,\n01:00:00:00 | a\n23:00:01:00 | b\n02:00:09:00 - 02:00:11:00 | c"
+        << asked.arg("25")
+            + "\ninformation | Move every timecode | Moved 2 lines by "
+              "+00:59:59:00; 1 line left as it was, as it would leave the day.";
+    QTest::newRow("ten seconds earlier at 29.97 drop frame") << "29.97 drop frame"
+                                                             << "01:01:10;02 | a\n01:00:10;00 | b"
+                                                             << "-00:00:10;00"
+                                                             << "01:01:00;02 | a\n01:00:00;00 | b"
+                                                             << asked.arg("29.97 drop frame")
+            + "\ninformation | Move every timecode | Moved 2 lines by -00:00:10;00.";
+    QTest::newRow("an offset the rate lacks") << "25"
+                                              << "01:00:00:00 | a"
+                                              << "+00:00:00:25"
+                                              << ""
+                                              << asked.arg("25")
+            + "\nwarning | Error | \"+00:00:00:25\" is no offset at 25: type + or -, then "
+              "hh:mm:ss:ff, as in +00:59:59:00.";
+}
+
+// From the notes' menu, in one Undo step, and only with a rate set.
+void TestWindow::moves_every_timecode_by_a_typed_offset()
+{
+    QFETCH(QString, rate);
+    QFETCH(QString, notes);
+    QFETCH(QString, offset);
+    QFETCH(QString, moved);
+    QFETCH(QString, told);
+
+    auto *editor = field<QTextEdit>("text_input");
+    editor->setPlainText(notes);
+    const auto item = [editor]() -> QAction * {
+        const QPoint at = editor->cursorRect(QTextCursor(editor->document())).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, editor->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(editor->viewport(), &event);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return nullptr;
+        QAction *found = nullptr;
+        for (QAction *action : menu->actions())
+            found = action->text() == "Move every timecode by\u2026" ? action : found;
+        return found;
+    };
+    QVERIFY(!item()); // unset: no rate to count frames by
+    QApplication::activePopupWidget()->close();
+
+    field<QComboBox>("frame_rate_dropdown")->setCurrentText(rate);
+    QAction *move = item();
+    QVERIFY(move);
+    ModalAnswers answers({enter(offset), press(QMessageBox::Ok)});
+    move->trigger();
+    QApplication::activePopupWidget()->close();
+    QTRY_VERIFY(answers.all_used());
+    QTRY_COMPARE(answers.seen.join('\n'), told);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+
+    QCOMPARE(editor->toPlainText(), moved.isEmpty() ? notes : moved);
+    if (!moved.isEmpty()) {
+        editor->undo();
+        QCOMPARE(editor->toPlainText(), notes);
+    }
 }
 
 void TestWindow::huge_paste_gives_every_marker()

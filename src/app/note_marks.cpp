@@ -368,15 +368,15 @@ QString explain_marker(const LineMark &mark, QStringView text, markerlist::Frame
     if (out_of_range || (mark.faults & past_rate))
         lines << NoteMarks::tr("Look the timecode up in the picture, and correct it.");
     if (mark.faults & dropped_label)
-        lines << NoteMarks::tr("At %1, drop frame skips the label %2: no frame has it.")
+        lines << NoteMarks::tr("At %1, the count skips the label %2: no frame has it.")
                      .arg(frame_rate_name(rate), timecode)
               << NoteMarks::tr("The next frame is %1: the menu puts it.")
                      .arg(
                          timecode.left(9)
                          + QStringLiteral("%1").arg(dropped_each_minute(rate), 2, 10, QChar(u'0')));
     if (mark.faults & drop_separator)
-        lines << NoteMarks::tr("Its \";\" marks drop frame, which %1 has not: type \":\" in its "
-                               "place.")
+        lines << NoteMarks::tr("Its \";\" marks drop frame, but the frame rate, %1, has none: "
+                               "type \":\" in its place.")
                      .arg(frame_rate_name(rate));
     if (!lasting.isEmpty())
         lines << lasting;
