@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -177,49 +178,71 @@ void TestNoteFixes::names_each_new_fix_and_makes_it_data()
     QTest::addColumn<int>("line");
     QTest::addColumn<QStringList>("fixes"); // the menu's first items
     QTest::addColumn<QString>("fixed"); // after the first
+    QTest::addColumn<QString>("rate"); // as the Frame Rate list reads
 
     QTest::newRow("a TAB") << "01:00:40:00 | Swap the wide\tHigh\n01:00:50:00 | a\tb" << 0
                            << QStringList {"Replace the TAB with a space",
                                            "Replace the TABs in 2 lines with spaces"}
-                           << "01:00:40:00 | Swap the wide High\n01:00:50:00 | a\tb";
+                           << "01:00:40:00 | Swap the wide High\n01:00:50:00 | a\tb"
+                           << "Not set";
     QTest::newRow("a zero-width space and a TAB")
         << "01:00:00:00\u200B | Trim\tit" << 0
         << QStringList {"Replace the TAB with a space and delete an invisible zero-width space "
                         "(U+200B)",
                         "--"}
-        << "01:00:00:00 | Trim it";
+        << "01:00:00:00 | Trim it"
+        << "Not set";
     QTest::newRow("a zero-width space for a delimiter")
         << "01:00:00:00\u200B Trim" << 0
         << QStringList {"Replace an invisible zero-width space (U+200B) with \" | \"", "--"}
-        << "01:00:00:00 | Trim";
+        << "01:00:00:00 | Trim"
+        << "Not set";
     QTest::newRow("two notes") << "01:00:04:00 | Cut here. 01:00:05:00 | And trim here" << 0
                                << QStringList {"Split the line before 01:00:05:00, where a second "
                                                "note starts",
                                                "--"}
-                               << "01:00:04:00 | Cut here.\n01:00:05:00 | And trim here";
+                               << "01:00:04:00 | Cut here.\n01:00:05:00 | And trim here"
+                               << "Not set";
     QTest::newRow("a range") << "01:05:10:00 to 01:05:14:00 | Music" << 0
                              << QStringList {"Move the range's end into the comment: "
                                              "\"(to 01:05:14:00)\"",
                                              "--"}
-                             << "01:05:10:00 | (to 01:05:14:00) Music";
+                             << "01:05:10:00 | (to 01:05:14:00) Music"
+                             << "Not set";
     QTest::newRow("quoted lines") << "Hi\n> 01:00:30:00 | Old\n> 01:00:40:00 - Older" << 1
                                   << QStringList {"Delete this line, quoted from an earlier mail",
                                                   "Delete 2 lines quoted from an earlier mail"}
-                                  << "Hi\n> 01:00:40:00 - Older";
+                                  << "Hi\n> 01:00:40:00 - Older"
+                                  << "Not set";
     QTest::newRow("rows of a table")
         << "TC\tNote\tPriority\n01:00:40:00\tSwap\tHigh\n01:02:00:00\tFlash\tLow" << 1
         << QStringList {"Make this row a note line: \"01:00:40:00 | Swap; Priority: High\"",
                         "Make every row of the table a note line (2 rows)"}
-        << "TC\tNote\tPriority\n01:00:40:00 | Swap; Priority: High\n01:02:00:00\tFlash\tLow";
+        << "TC\tNote\tPriority\n01:00:40:00 | Swap; Priority: High\n01:02:00:00\tFlash\tLow"
+        << "Not set";
     QTest::newRow("a long row, its note line cut short in the menu")
         << "01:00:40:00\tSwap the wide for the tighter take in the second half\tHigh" << 0
         << QStringList {"Make this row a note line: \"01:00:40:00 | Swap the wide for the tighter "
                         "take\u2026\"",
                         "--"}
-        << "01:00:40:00 | Swap the wide for the tighter take in the second half; High";
+        << "01:00:40:00 | Swap the wide for the tighter take in the second half; High"
+        << "Not set";
     QTest::newRow("a line that needs nothing else")
         << "Hi\nWe said 01:00:30:00 would do\nThanks" << 1 << QStringList {"Delete this line", "--"}
-        << "Hi\nThanks";
+        << "Hi\nThanks"
+        << "Not set";
+    QTest::newRow("labels drop frame skips")
+        << "01:01:00;00 | Swell\n01:02:00;01 | Cut" << 0
+        << QStringList {"Move 01:01:00;00, which drop frame skips, to the next frame: 01:01:00;02",
+                        "Move 2 timecodes that drop frame skips to the next frame"}
+        << "01:01:00;02 | Swell\n01:02:00;01 | Cut"
+        << "29.97 drop frame";
+    QTest::newRow("drop frame at a rate without it")
+        << "01:01:00;00 | Swell\n01:02:00;01 | Cut" << 1
+        << QStringList {"Write 01:02:00;01 without drop frame: 01:02:00:01",
+                        "Write 2 timecodes without drop frame"}
+        << "01:01:00;00 | Swell\n01:02:00:01 | Cut"
+        << "29.97 non-drop";
 }
 
 // Each new mark's fix, named in words a user reads, made in one step that
@@ -230,7 +253,9 @@ void TestNoteFixes::names_each_new_fix_and_makes_it()
     QFETCH(int, line);
     QFETCH(QStringList, fixes);
     QFETCH(QString, fixed);
+    QFETCH(QString, rate);
 
+    window->findChild<QComboBox *>("frame_rate_dropdown")->setCurrentText(rate);
     editor()->setPlainText(notes);
     QMenu *menu = open_menu(line, "mouse");
     QVERIFY(menu);
