@@ -3,8 +3,9 @@
 // reference written here character by character, without Qt's string helpers.
 //
 // Input: byte 0 is the delimiter field's length and byte 1 the track field's
-// length, both in UTF-16 units; byte 2 picks the colour; the rest is UTF-16LE
-// text: the delimiter field, then the track field, then the notes.
+// length, both in UTF-16 units; byte 2 picks the colour and, by its upper
+// bits, the frame rate; the rest is UTF-16LE text: the delimiter field, then
+// the track field, then the notes.
 #include "line_fixes.h"
 #include "line_marks.h"
 #include "markerlist.h"
@@ -143,6 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::size_t delimiter_length = data[0] % 8;
     const std::size_t track_length = data[1] % 4;
     const QString color = QString::fromLatin1(colors[data[2] % 8]);
+    const auto rate = markerlist::FrameRate((data[2] >> 3) % 12);
 
     Text units;
     for (std::size_t i = 3; i + 1 < size; i += 2)
@@ -193,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The marks: each line once, in order, inside the notes; a line is marked
     // as a marker exactly when it gives one, with the same timecode field.
     const QString notes_string = qstring_of(notes);
-    const QList<markerlist::LineMark> marks = markerlist::mark_lines(notes_string, delimiter);
+    QList<markerlist::LineMark> marks = markerlist::mark_lines(notes_string, delimiter);
     check(std::size_t(marks.size()) == split_lines(notes).size(), "one mark a line");
     std::size_t marker = 0;
     qsizetype line_end = 0;
@@ -283,9 +285,86 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                                               color, date_str)
             .size();
     };
-    const QList<markerlist::Fix> all = markerlist::fixes_for_all(notes_string, marks, delimiter);
+    // At the rate, the same lines give markers, and every marker line is
+    // the one it is unset, but where a range lasts: then it starts at the
+    // range's start and is as long as the range, counted back to its end.
+    const QList<markerlist::LineMark> unset_marks = marks;
+    const QList<markerlist::LineMark> marks_at_rate
+        = markerlist::mark_lines(notes_string, delimiter, rate);
+    const QStringList lines_at_rate = markerlist::build_marker_lines(
+        qstring_of(notes), track, delimiter, color, date_str, rate);
+    check(marks_at_rate.size() == marks.size() && lines_at_rate.size() == lines.size(),
+          "the rate changes no line's kind, and no marker's count");
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < marks_at_rate.size(); ++i) {
+        const markerlist::LineMark &mark = marks_at_rate[i];
+        check(mark.kind == unset_marks[i].kind, "the rate changes no line's kind");
+        if (mark.kind != markerlist::LineKind::marker)
+            continue;
+        const QString &line = lines_at_rate[at];
+        const QString &unset_line = lines[at++];
+        check(rate != markerlist::FrameRate::unset || line == unset_line,
+              "unset, the file is as it was");
+        const qint64 length = markerlist::range_frames(
+            QStringView(notes_string).sliced(mark.field_begin, mark.field_length), rate);
+        check(length == (mark.faults == markerlist::no_fault ? mark.range_frames : 0),
+              "a range lasts when its marker has no fault");
+        if (length == 0) {
+            check(line == unset_line, "only a range that lasts changes its marker");
+            continue;
+        }
+        const QString start = notes_string.mid(mark.timecode_begin, mark.timecode_length);
+        const QString end = notes_string.mid(mark.range_end_begin, mark.range_end_length);
+        const std::optional<qint64> from = markerlist::frame_of(*markerlist::clock_in(start), rate);
+        // The line unset, with the range's start for its field and its
+        // length for the last.
+        QString expected = unset_line;
+        expected.chop(2);
+        expected += u'\t' + QString::number(length);
+        expected.replace(date_str.size() + 7, mark.field_length, start);
+        check(from && markerlist::clock_of(*from + length, rate) == *markerlist::clock_in(end)
+                  && line == expected,
+              "a range's marker starts at its start and lasts up to its end");
+    }
+    {
+        // Every timecode moved and back gives the notes as they were, when
+        // none leaves the day; the markers stay.
+        const qint64 offset = qint64(data[1]) * 977 * (data[0] % 2 ? -1 : 1);
+        const markerlist::TimecodesMoved there
+            = markerlist::timecodes_moved(notes_string, marks_at_rate, offset, rate);
+        check(valid(there.edits) && markers_after(there.edits, delimiter) == lines.size(),
+              "a move keeps every marker");
+        const QString moved = markerlist::edited(notes_string, there.edits);
+        const QList<markerlist::LineMark> moved_marks
+            = markerlist::mark_lines(moved, delimiter, rate);
+        qsizetype well_formed = 0;
+        for (qsizetype i = 0; i < marks_at_rate.size(); ++i) {
+            const markerlist::LineMark &mark = marks_at_rate[i];
+            if (mark.kind != markerlist::LineKind::marker
+                || (mark.faults & ~(markerlist::text_before | markerlist::text_after)))
+                continue;
+            ++well_formed;
+            check(moved_marks[i].faults == mark.faults
+                      && moved_marks[i].range_frames == mark.range_frames,
+                  "a timecode moved stays well-formed, a range as long");
+        }
+        check(rate == markerlist::FrameRate::unset || there.lines + there.left == well_formed,
+              "every well-formed timecode is moved or left");
+        if (there.left == 0) {
+            const markerlist::TimecodesMoved back
+                = markerlist::timecodes_moved(moved, moved_marks, -offset, rate);
+            check(markerlist::edited(moved, back.edits) == notes_string,
+                  "moved and back, the notes are as they were");
+        }
+    }
+    marks = marks_at_rate;
+    const QList<markerlist::Fix> all
+        = markerlist::fixes_for_all(notes_string, marks, delimiter, rate);
     for (const markerlist::Fix &fix : all) {
         check(!fix.edits.isEmpty() && valid(fix.edits), "a fix's edits are in order, in the notes");
+        check(fix.kind != markerlist::FixKind::timecode
+                  || markerlist::timecode_faults(fix.written, rate) == markerlist::no_fault,
+              "a timecode fix writes a timecode without fault at the rate");
         const qsizetype given = markers_after(fix.edits, delimiter);
         switch (fix.kind) {
         case markerlist::FixKind::delimiter:
@@ -329,10 +408,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!marks.isEmpty()) {
         const qsizetype line = qsizetype(data[2]) % marks.size();
         for (const markerlist::Fix &fix :
-             markerlist::fixes_for_line(notes_string, marks, line, delimiter)) {
+             markerlist::fixes_for_line(notes_string, marks, line, delimiter, rate)) {
             qsizetype count = 0;
             const markerlist::Fix alike
-                = markerlist::all_alike(notes_string, marks, fix, delimiter, &count);
+                = markerlist::all_alike(notes_string, marks, fix, delimiter, &count, rate);
             check(count >= 1 && valid(alike.edits), "fix-all's edits are in order, in the notes");
             // Read for one line or for all, a line's fixes are the same.
             if (fix.kind != markerlist::FixKind::join

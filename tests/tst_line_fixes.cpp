@@ -533,6 +533,10 @@ void TestLineFixes::fixes_every_line_alike_at_once_data()
     QTest::newRow("a header of TABs is not one of commas")
         << "Timecode,Comment,Priority\n01:00:40:00\tSwap\tHigh" << FixKind::table_row << 1
         << "Timecode,Comment,Priority\n01:00:40:00 | Swap; High";
+    QTest::newRow("a header of TABs goes, over a CSV row between it and its rows")
+        << "Timecode\tComment\tPriority\n01:00:30:00,Ben,Flash\n01:00:40:00\tSwap\tHigh"
+        << FixKind::table_row << 2
+        << "01:00:30:00 | Ben; Flash\n01:00:40:00 | Swap; Priority: High";
     QTest::newRow("deleting a line is never alike")
         << "25:00:00:00 | a\n26:00:00:00 | b" << FixKind::delete_this_line << 1
         << "26:00:00:00 | b";

@@ -573,8 +573,14 @@ Fix all_alike(QStringView text, const QList<LineMark> &marks, const Fix &fix, QS
             ++alike;
             if (fix.kind == FixKind::table_row) {
                 // The header row is no note: it goes with its rows.
+                // Rows of another table may stand between it and its rows,
+                // their edits made already: it goes in its place among them.
                 if (header >= 0 && header != header_deleted) {
-                    made.edits.append(line_deleted(marks, header));
+                    const Edit deleted = line_deleted(marks, header);
+                    const auto after = std::upper_bound(
+                        made.edits.begin(), made.edits.end(), deleted.begin,
+                        [](qsizetype begin, const Edit &edit) { return begin < edit.begin; });
+                    made.edits.insert(after, deleted);
                     header_deleted = header;
                 }
             }
