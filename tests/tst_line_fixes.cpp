@@ -588,15 +588,21 @@ void TestLineFixes::moves_well_formed_timecodes_by_an_hour_data()
 {
     QTest::addColumn<int>("hours");
     QTest::addColumn<QString>("moved");
+    QTest::addColumn<int>("timecodes");
 
     // Later, 23 stays; earlier, 00 stays. A timecode that is not
-    // well formed, and a line that gives no marker, stay.
+    // well formed, and a line that gives no marker, stay. A range moves
+    // whole, or stays whole.
     QTest::newRow("later") << 1
                            << "02:00:00:00 | a\n23:00:00:00 | b\n\u2022 01:10:00:00 | c\n"
-                              "1:00:00:00 | d\n23:59:59:29 | e\n00:10:00:00 no marker";
+                              "1:00:00:00 | d\n23:59:59:29 | e\n00:10:00:00 no marker\n"
+                              "01:00:10:00 - 23:00:12:00 | f"
+                           << 3;
     QTest::newRow("earlier") << -1
                              << "00:00:00:00 | a\n22:00:00:00 | b\n\u2022 00:10:00:00 | c\n"
-                                "1:00:00:00 | d\n21:59:59:29 | e\n00:10:00:00 no marker";
+                                "1:00:00:00 | d\n21:59:59:29 | e\n00:10:00:00 no marker\n"
+                                "00:00:10:00 - 22:00:12:00 | f"
+                             << 5;
 }
 
 void TestLineFixes::moves_well_formed_timecodes_by_an_hour()
@@ -604,12 +610,17 @@ void TestLineFixes::moves_well_formed_timecodes_by_an_hour()
     QFETCH(int, hours);
     QFETCH(QString, moved);
 
+    QFETCH(int, timecodes);
+
     const QString notes = "01:00:00:00 | a\n23:00:00:00 | b\n\u2022 00:10:00:00 | c\n"
-                          "1:00:00:00 | d\n22:59:59:29 | e\n00:10:00:00 no marker";
-    const QList<LineMark> marks = markerlist::mark_lines(notes, u" | ");
-    const QList<markerlist::Edit> edits = markerlist::hours_moved(notes, marks, hours);
-    QCOMPARE(markerlist::edited(notes, edits), moved);
-    QCOMPARE(edits.size(), 3);
+                          "1:00:00:00 | d\n22:59:59:29 | e\n00:10:00:00 no marker\n"
+                          "01:00:10:00 - 23:00:12:00 | f";
+    for (const auto rate : {markerlist::FrameRate::unset, markerlist::FrameRate::fps_30}) {
+        const QList<LineMark> marks = markerlist::mark_lines(notes, u" | ", rate);
+        const QList<markerlist::Edit> edits = markerlist::hours_moved(notes, marks, hours);
+        QCOMPARE(markerlist::edited(notes, edits), moved);
+        QCOMPARE(edits.size(), timecodes);
+    }
 }
 
 void TestLineFixes::reads_an_offset_at_the_rate_data()

@@ -623,13 +623,25 @@ QString edited(QStringView text, const QList<Edit> &edits)
 QList<Edit> hours_moved(QStringView text, const QList<LineMark> &marks, int hours)
 {
     QList<Edit> edits;
+    const auto moved_hours = [&](qsizetype begin) {
+        const int moved = text.sliced(begin, 2).toInt() + hours;
+        return moved < 0 || moved > 23 ? QString()
+                                       : QStringLiteral("%1").arg(moved, 2, 10, QChar(u'0'));
+    };
     for (const LineMark &mark : marks) {
         if (mark.kind != LineKind::marker || (mark.faults & ~(text_before | text_after)))
             continue;
-        const int moved = text.sliced(mark.timecode_begin, 2).toInt() + hours;
-        if (moved < 0 || moved > 23)
+        const QString start = moved_hours(mark.timecode_begin);
+        // A range's end moves with its start, so that it lasts as long.
+        const bool range_end = mark.range_end_length > 0
+            && timecode_faults(text.sliced(mark.range_end_begin, mark.range_end_length))
+                == no_fault;
+        const QString end = range_end ? moved_hours(mark.range_end_begin) : QString();
+        if (start.isEmpty() || (range_end && end.isEmpty()))
             continue;
-        edits.append({mark.timecode_begin, 2, QStringLiteral("%1").arg(moved, 2, 10, QChar(u'0'))});
+        edits.append({mark.timecode_begin, 2, start});
+        if (range_end)
+            edits.append({mark.range_end_begin, 2, end});
     }
     return edits;
 }

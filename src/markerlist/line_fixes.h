@@ -107,8 +107,9 @@ Fix all_alike(QStringView text, const QList<LineMark> &marks, const Fix &fix, QS
 QString edited(QStringView text, const QList<Edit> &edits);
 
 // Every well-formed timecode of a line that gives a marker, moved by `hours`
-// (+1 or -1): its hours' two digits replaced. A timecode that would leave
-// 00 to 23 is not moved. Moving needs no frame rate.
+// (+1 or -1): its hours' two digits replaced, a range's well-formed end with
+// its start. A line whose timecode would leave 00 to 23 is not moved.
+// Moving needs no frame rate.
 QList<Edit> hours_moved(QStringView text, const QList<LineMark> &marks, int hours);
 
 // Every timecode of a line that gives a marker, well-formed at a set rate,
