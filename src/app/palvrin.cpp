@@ -98,8 +98,8 @@ Palvrin::Palvrin()
     for (const FrameRateItem &item : frame_rate_items())
         frame_rate_dropdown->addItem(item.name, int(item.rate));
     frame_rate_dropdown->setToolTip(
-        tr("Choose the sequence's frame rate: each timecode is then checked against it, and a "
-           "range such as 01:00:10:00 - 01:00:12:00 gives a marker as long as it lasts."));
+        tr("Choose the sequence's frame rate, to check each timecode against it.\n"
+           "A range such as 01:00:10:00 - 01:00:12:00 then gives a marker as long as it lasts."));
 
     generate_button->setObjectName(QStringLiteral("generate_button"));
 

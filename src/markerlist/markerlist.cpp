@@ -164,7 +164,7 @@ QStringList build_marker_lines(const QString &text, const QString &track, const 
         QStringView timecode = trimmed_view(line.first(at));
         const QStringView comment = trimmed_view(line.sliced(at + delimiter.size()));
         QString length;
-        if (rate != FrameRate::unset) {
+        if (rate != FrameRate::unset && timecode.size() > 11) { // a range holds two timecodes
             if (const qint64 frames = range_frames(timecode, rate); frames > 0) {
                 timecode = timecode.first(11); // the start, well-formed
                 length = u'\t' + QString::number(frames);
