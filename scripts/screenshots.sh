@@ -19,6 +19,9 @@
 #     tests/tables/) pasted as HTML, then a review platform's comments as CSV
 #     (docs/sheet-comments.csv) with the menu over a row, and the notes once
 #     every row is a note line.
+#   docs/rates-linux.png, docs/rates-windows.png: a mail (docs/rates-mail.txt)
+#     checked at 25 and at 29.97 drop frame, the rate chosen from the
+#     keyboard, the pointer on a timecode the rate lacks.
 # Expects scripts/windows.sh to have built Palvrin for Windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -65,7 +68,7 @@ right_click() {
 shoot_fixes() {
     local window=$1 system=$2 line_height=${3:-14}
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    xdotool mousemove --window "$window" 700 500 # the tooltip goes
+    xdotool mousemove --window "$window" 700 250 # the tooltip goes
     sleep 1
     right_click "$window" 7 "$line_height"
     import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$system-menu.png"
@@ -77,7 +80,7 @@ shoot_fixes() {
         xdotool key Return
         sleep 0.8
     done
-    xdotool mousemove --window "$window" 700 500
+    xdotool mousemove --window "$window" 700 250
     sleep 1.5
     import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$system-fixed.png"
 }
@@ -96,8 +99,8 @@ shoot_question() {
     sleep 2.5
     eval "$(xdotool getwindowgeometry --shell "$window")"
     import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$system-second-pass.png"
-    xdotool mousemove --window "$window" 700 500
-    xdotool key --window "$window" Tab Tab Tab Tab space
+    xdotool mousemove --window "$window" 700 250
+    xdotool key --window "$window" Tab Tab Tab Tab Tab space
     sleep 2
     import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$system-question.png"
     xdotool key Return
@@ -125,9 +128,35 @@ shoot_sheet() {
     import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$system-sheet-menu.png"
     xdotool key Down Down Return
     sleep 0.8
-    xdotool mousemove --window "$window" 700 500
+    xdotool mousemove --window "$window" 700 250
     sleep 1.5
     import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$system-sheet-rows.png"
+}
+
+# In place of the notes: the mail of ranges and drop frame; Tab down to the
+# Frame Rate list, and Down to 25, then once more to 29.97 drop frame, each
+# with the pointer on the line of a timecode the rate lacks.
+shoot_rates() {
+    local window=$1 system=$2 line_height=${3:-14}
+    xdotool mousemove --window "$window" 300 150 click 1
+    xdotool key --window "$window" ctrl+a Delete
+    xclip -selection clipboard -in docs/rates-mail.txt
+    sleep 0.5
+    xdotool key --window "$window" ctrl+v
+    sleep 0.5
+    xdotool key --window "$window" Tab Tab Tab Tab Down Down Down
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    local rate line
+    for rate in 25:7 29.97-drop-frame:6; do
+        line=${rate#*:}
+        xdotool mousemove --window "$window" 700 250
+        sleep 1.5
+        xdotool mousemove --window "$window" 60 $((38 + line * line_height + line_height / 2))
+        sleep 2.5
+        import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage \
+            "$out/$system-rate-${rate%:*}.png"
+        xdotool key --window "$window" Down
+    done
 }
 
 # Linux, light, as Palvrin starts on a desktop without a theme of Qt's.
@@ -138,6 +167,7 @@ shoot "$window" "$out/linux-light.png"
 shoot_fixes "$window" linux
 shoot_question "$window" linux
 shoot_sheet "$window" linux tests/tables/google_sheets.html
+shoot_rates "$window" linux
 kill "$app"
 
 # Linux, Breeze Dark as a KDE Plasma desktop gives it: Qt's KDE theme reads the
@@ -191,6 +221,7 @@ shoot "$window" "$out/windows-light.png" 13
 shoot_fixes "$window" windows 14
 shoot_question "$window" windows 14
 shoot_sheet "$window" windows tests/tables/excel.html 14
+shoot_rates "$window" windows 14
 kill "$app"
 "$wine" reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
     /v AppsUseLightTheme /t REG_DWORD /d 0 /f >/dev/null
@@ -222,6 +253,11 @@ for system in linux windows; do
     convert "$out/$system-sheet-menu.png" "$out/$system-sheet-rows.png" \
         -background '#808080' -splice 8x0 +append -chop 8x0 -strip "docs/sheet-$system.png"
     echo "docs/sheet-$system.png"
+done
+for system in linux windows; do
+    convert "$out/$system-rate-25.png" "$out/$system-rate-29.97-drop-frame.png" \
+        -background '#808080' -splice 8x0 +append -chop 8x0 -strip "docs/rates-$system.png"
+    echo "docs/rates-$system.png"
 done
 convert "$out/linux-light.png" -strip docs/screenshot.png
 echo docs/screenshot.png
