@@ -63,6 +63,18 @@ void build_marker_lines(benchmark::State &state)
     count_notes_bytes(state, notes);
 }
 
+// At a drop-frame rate, where a range's field is read for its length.
+void build_marker_lines_at_a_rate(benchmark::State &state)
+{
+    const Notes &notes = notes_of(int(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(markerlist::build_marker_lines(
+            notes.text, QStringLiteral("V1"), QStringLiteral(" | "), QStringLiteral("white"),
+            QStringLiteral("261214"), markerlist::FrameRate::fps_29_97_drop));
+    }
+    count_notes_bytes(state, notes);
+}
+
 void write_marker_list(benchmark::State &state)
 {
     const Notes &notes = notes_of(int(state.range(0)));
@@ -87,6 +99,7 @@ void register_all()
     const std::pair<const char *, void (*)(benchmark::State &)> benchmarks[] = {
         {"toUtf8", &to_utf8},
         {"build_marker_lines", &build_marker_lines},
+        {"build_marker_lines_at_a_rate", &build_marker_lines_at_a_rate},
         {"write_marker_list", &write_marker_list},
     };
     for (const auto &[name, function] : benchmarks) {
@@ -117,13 +130,14 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-10s %22s %22s\n", "lines", "build / toUtf8 (<= 4)",
-                    "write / toUtf8 (<= 3)");
+        std::printf("\n%-10s %22s %22s %22s\n", "lines", "build / toUtf8 (<= 4)",
+                    "at a rate / toUtf8", "write / toUtf8 (<= 3)");
         for (int size : sizes) {
             const std::string arg = std::to_string(size);
             const double yardstick = seconds["toUtf8"][arg];
-            std::printf("%-10d %22.2f %22.2f\n", size,
+            std::printf("%-10d %22.2f %22.2f %22.2f\n", size,
                         seconds["build_marker_lines"][arg] / yardstick,
+                        seconds["build_marker_lines_at_a_rate"][arg] / yardstick,
                         seconds["write_marker_list"][arg] / yardstick);
         }
         std::printf("\ngrowth from 100000 to 1000000 lines (<= 11):");
