@@ -443,8 +443,19 @@ void TestWindow::saves_the_marker_list_data()
         << "white"
         << "S_Notes\t01:02:03:27\tV1\twhite\tFlash\t1\n"
            "S_Notes\t01:00:10:00\tV1\twhite\tMusic\t50"
-        << "1 marker has a timecode Media Composer may not read."
+        << "1 marker has a timecode that names no frame at 25."
         << "25";
+    QTest::newRow("frames the rate lacks, and a timecode no rate reads")
+        << "01:02:03:30 | Flash\n01:02:03;29 | Cut\n1:00:00:00 | Hours"
+        << ""
+        << ""
+        << "white"
+        << "S_Notes\t01:02:03:30\tV1\twhite\tFlash\t1\n"
+           "S_Notes\t01:02:03;29\tV1\twhite\tCut\t1\n"
+           "S_Notes\t1:00:00:00\tV1\twhite\tHours\t1"
+        << "1 marker has a timecode Media Composer may not read.\n"
+           "2 markers have a timecode that names no frame at 29.97 non-drop."
+        << "29.97 non-drop";
 }
 
 void TestWindow::saves_the_marker_list()

@@ -217,11 +217,19 @@ bool Palvrin::save_anyway(const QString &text, const QString &delimiter, markerl
         told << tr("1 line that looks like a note gives no marker.");
     else if (summary.giving_no_marker > 1)
         told << tr("%1 lines that look like notes give no marker.").arg(summary.giving_no_marker);
-    if (summary.unreadable_timecodes == 1)
+    // A timecode that only the rate finds wrong is told as such.
+    const qsizetype off_rate = summary.off_rate.size();
+    const qsizetype unreadable = summary.unreadable_timecodes - off_rate;
+    if (unreadable == 1)
         told << tr("1 marker has a timecode Media Composer may not read.");
-    else if (summary.unreadable_timecodes > 1)
-        told << tr("%1 markers have a timecode Media Composer may not read.")
-                    .arg(summary.unreadable_timecodes);
+    else if (unreadable > 1)
+        told << tr("%1 markers have a timecode Media Composer may not read.").arg(unreadable);
+    if (off_rate == 1)
+        told << tr("1 marker has a timecode that names no frame at %1.").arg(frame_rate_name(rate));
+    else if (off_rate > 1)
+        told << tr("%1 markers have a timecode that names no frame at %2.")
+                    .arg(off_rate)
+                    .arg(frame_rate_name(rate));
     const qsizetype others
         = summary.lines_to_look_at() - summary.giving_no_marker - summary.unreadable_timecodes;
     if (others == 1)
