@@ -100,7 +100,7 @@ save_from_the_start_menu() {
     done
     local stamp
     stamp=$(date +%y%m%d)
-    xdotool key Tab Tab Tab Tab space # down the form to the button, and press it
+    xdotool key Tab Tab Tab Tab Tab space # down the form to the button, and press it
     scripts/xwindow.py wait --timeout 30 '^Save Marker List$' >/dev/null \
         || { kill "$app"; fail "No save dialog opened"; }
     xdotool key Return # the proposed name
