@@ -1,6 +1,7 @@
 #include "markerlist.h"
 #include "palvrin.h"
 #include "platform.h"
+#include "resolve_edl_reader.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -144,6 +145,31 @@ ModalAnswers::Step type(Qt::Key key)
     };
 }
 
+// Picks the type of file from the save dialog's list with the keyboard, as a
+// user does; types the name, if any, first; records the name the dialog
+// then proposes; and saves.
+ModalAnswers::Step choose_type(const QString &type, const QString &typed, QString *proposed)
+{
+    return [type, typed, proposed](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        auto *types = dialog ? dialog->findChild<QComboBox *>("fileTypeCombo") : nullptr;
+        auto *name = dialog ? dialog->findChild<QLineEdit *>("fileNameEdit") : nullptr;
+        if (!types || !name) {
+            QTimer::singleShot(0, modal, &QWidget::close);
+            return;
+        }
+        QTimer::singleShot(0, dialog, [=] {
+            if (!typed.isEmpty())
+                name->setText(typed);
+            types->setFocus();
+            while (types->currentText() != type && types->currentIndex() + 1 < types->count())
+                QTest::keyClick(types, Qt::Key_Down);
+            *proposed = name->text();
+            QMetaObject::invokeMethod(dialog, &QDialog::accept);
+        });
+    };
+}
+
 // Types the text into the input dialog's field, as a user would, and presses OK.
 ModalAnswers::Step enter(const QString &text)
 {
@@ -232,6 +258,8 @@ private slots:
     void hostile_html_is_pasted_and_its_note_saved_data();
     void hostile_html_is_pasted_and_its_note_saved();
     void huge_paste_gives_every_marker();
+    void saves_markers_for_resolve_data();
+    void saves_markers_for_resolve();
     void moves_every_timecode_by_a_typed_offset_data();
     void moves_every_timecode_by_a_typed_offset();
     void fields_are_named_by_their_labels();
@@ -476,8 +504,10 @@ void TestWindow::saves_the_marker_list()
 
     const QString path = QDir::current().filePath("avid_marker_list.txt");
     QList<ModalAnswers::Step> steps {choose({}), press(QMessageBox::Ok)};
-    QStringList seen {"save dialog | Save Marker List | Text Files (*.txt) | " + path,
-                      saved_to(path)};
+    QStringList seen {
+        "save dialog | Save Marker List | Text Files (*.txt);;DaVinci Resolve markers (*.edl) | "
+            + path,
+        saved_to(path)};
     if (!asked.isEmpty()) {
         steps.prepend(click("Save anyway"));
         seen.prepend("warning | Check the notes | " + asked);
@@ -846,6 +876,77 @@ void TestWindow::moves_every_timecode_by_a_typed_offset()
     }
 }
 
+void TestWindow::saves_markers_for_resolve_data()
+{
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<QString>("typed"); // the name typed before the type is chosen
+    QTest::addColumn<QString>("proposed"); // the name then
+    QTest::addColumn<QStringList>("boxes"); // after the dialog
+    QTest::addColumn<QStringList>("markers"); // read back: timecode | note | length
+
+    const QString notes = "Hi,\n01:00:10:00 - 01:00:12:00 | Music in\n01:00:05:00 | Trim\nThanks";
+    QTest::newRow("at 25, the name proposed")
+        << "25" << notes << ""
+        << "resolve_markers.edl" << QStringList {"information | Success"}
+        << QStringList {"01:00:05:00 | Trim | 1", "01:00:10:00 | Music in | 50"};
+    QTest::newRow("at 29.97 drop frame, a typed name with the type's extension")
+        << "29.97 drop frame"
+        << "01:00:59;28 to 01:01:00;02 | Swell"
+        << "reel2_notes.txt"
+        << "reel2_notes.edl" << QStringList {"information | Success"}
+        << QStringList {"01:00:59;28 | Swell | 2"};
+    QTest::newRow("no rate") << "Not set"
+                             << "01:00:05:00 | Trim"
+                             << ""
+                             << "resolve_markers.edl"
+                             << QStringList {"warning | Error | DaVinci Resolve markers need the "
+                                             "sequence's frame rate: choose it under Frame Rate, "
+                                             "then save again."}
+                             << QStringList {};
+}
+
+// The second type of the save dialog: the EDL, which Resolve imports.
+void TestWindow::saves_markers_for_resolve()
+{
+    QFETCH(QString, rate);
+    QFETCH(QString, notes);
+    QFETCH(QString, typed);
+    QFETCH(QString, proposed);
+    QFETCH(QStringList, boxes);
+    QFETCH(QStringList, markers);
+
+    field<QComboBox>("frame_rate_dropdown")->setCurrentText(rate);
+    field<QTextEdit>("text_input")->setPlainText(notes);
+    QString named;
+    QStringList seen = press_generate(
+        {choose_type("DaVinci Resolve markers (*.edl)", typed, &named), press(QMessageBox::Ok)});
+    QCOMPARE(seen.value(0).section(" | ", 0, 2),
+             "save dialog | Save Marker List | Text Files (*.txt);;DaVinci Resolve markers "
+             "(*.edl)");
+    QCOMPARE(named, proposed);
+    seen.removeFirst();
+    for (QString &box : seen)
+        box = box.section(" | ", 0, box.startsWith("information") ? 1 : 2);
+    QCOMPARE(seen, boxes);
+
+    const QString path = QDir::current().filePath(proposed);
+    if (markers.isEmpty()) {
+        QVERIFY(!QFile::exists(path));
+        return;
+    }
+    const QByteArray bytes = read_all(path);
+    // Lines end as text files do on the system.
+    QCOMPARE(bytes.contains("\r\n"), platform::text_file("\n") == "\r\n");
+    const EdlRead read = read_resolve_edl(bytes, rate.startsWith("29.97") ? 30 : rate.toInt());
+    QCOMPARE(read.error, QString());
+    QStringList read_markers;
+    for (const EdlMarker &marker : read.markers)
+        read_markers << marker.timecode + " | " + marker.note + " | "
+                + QString::number(marker.length);
+    QCOMPARE(read_markers, markers);
+}
+
 void TestWindow::huge_paste_gives_every_marker()
 {
     QString notes = "Hi all, a long one:";
@@ -967,10 +1068,12 @@ void TestWindow::asks_before_saving_lines_that_need_a_look()
     QVERIFY(QDir(dir->path()).isEmpty());
 
     const QString path = QDir::current().filePath("avid_marker_list.txt");
-    QCOMPARE(
-        press_generate({click("Save anyway"), choose({}), press(QMessageBox::Ok)}),
-        (QStringList {question, "save dialog | Save Marker List | Text Files (*.txt) | " + path,
-                      saved_to(path)}));
+    QCOMPARE(press_generate({click("Save anyway"), choose({}), press(QMessageBox::Ok)}),
+             (QStringList {question,
+                           "save dialog | Save Marker List | Text Files (*.txt);;DaVinci Resolve "
+                           "markers (*.edl) | "
+                               + path,
+                           saved_to(path)}));
     QCOMPARE(read_all(path),
              platform::text_file(
                  markerlist::build_marker_lines(notes, "V1", " | ", "white", today_stamp())

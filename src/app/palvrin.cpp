@@ -7,11 +7,13 @@
 #include "note_marks.h"
 #include "notes_editor.h"
 #include "readable_colors.h"
+#include "resolve_edl.h"
 
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -178,15 +180,43 @@ void Palvrin::generate_marker_list()
     if (!save_anyway(text, delimiter, rate))
         return;
 
-    const QStringList output_lines
-        = markerlist::build_marker_lines(text, track, delimiter, color, date_str, rate);
-
     try {
-        const QString save_path = QFileDialog::getSaveFileName(
-            this, tr("Save Marker List"), QStringLiteral("avid_marker_list.txt"),
-            tr("Text Files (*.txt)"));
-        if (save_path.isEmpty())
+        const QString avid_name = QStringLiteral("avid_marker_list.txt");
+        const QString resolve_name = QStringLiteral("resolve_markers.edl");
+        // In the current folder, as a name alone proposes.
+        QFileDialog dialog(this, tr("Save Marker List"), avid_name);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        const QString avid_list = tr("Text Files (*.txt)");
+        const QString resolve_markers = tr("DaVinci Resolve markers (*.edl)");
+        dialog.setNameFilters({avid_list, resolve_markers});
+        // The proposed name follows the chosen type; a name the user typed
+        // keeps itself and takes the type's extension.
+        connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                [&, resolve_markers](const QString &filter) {
+                    const bool edl = filter == resolve_markers;
+                    QString name = QFileInfo(dialog.selectedFiles().value(0)).fileName();
+                    const QString base = QFileInfo(name).completeBaseName();
+                    if (name.isEmpty() || base == QFileInfo(avid_name).completeBaseName()
+                        || base == QFileInfo(resolve_name).completeBaseName())
+                        name = edl ? resolve_name : avid_name;
+                    else if (name.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)
+                             || name.endsWith(QStringLiteral(".edl"), Qt::CaseInsensitive))
+                        name = name.chopped(4)
+                            + (edl ? QStringLiteral(".edl") : QStringLiteral(".txt"));
+                    dialog.selectFile(name);
+                });
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().value(0).isEmpty())
             return;
+        const QString save_path = dialog.selectedFiles().constFirst();
+
+        QStringList output_lines;
+        if (dialog.selectedNameFilter() == resolve_markers) {
+            if (!resolve_lines(text, delimiter, color, date_str, rate, output_lines))
+                return;
+        } else {
+            output_lines
+                = markerlist::build_marker_lines(text, track, delimiter, color, date_str, rate);
+        }
 
         const markerlist::WriteResult result
             = markerlist::write_marker_list(save_path, output_lines);
@@ -205,6 +235,44 @@ void Palvrin::generate_marker_list()
                               tr("Failed to save file:") + u'\n'
                                   + QString::fromLocal8Bit(e.what()));
     }
+}
+
+bool Palvrin::resolve_lines(const QString &text, const QString &delimiter, const QString &color,
+                            const QString &date_str, markerlist::FrameRate rate, QStringList &lines)
+{
+    if (rate == markerlist::FrameRate::unset) {
+        QMessageBox::warning(this, tr("Error"),
+                             tr("DaVinci Resolve markers need the sequence's frame rate: choose "
+                                "it under Frame Rate, then save again."));
+        return false;
+    }
+    markerlist::ResolveEdl edl
+        = markerlist::build_resolve_edl(text, delimiter, color, date_str, rate);
+    if (edl.unplaced > 0) {
+        QMessageBox::warning(
+            this, tr("Error"),
+            (edl.unplaced == 1
+                 ? tr("1 marker has a timecode that names no frame at %1, and Resolve can't "
+                      "place it.")
+                       .arg(frame_rate_name(rate))
+                 : tr("%1 markers have a timecode that names no frame at %2, and Resolve can't "
+                      "place them.")
+                       .arg(edl.unplaced)
+                       .arg(frame_rate_name(rate)))
+                + u'\n' + tr("Correct them (F8 goes to each), then save again."));
+        return false;
+    }
+    if (edl.events > markerlist::most_edl_events) {
+        QMessageBox::warning(this, tr("Error"),
+                             tr("These notes give markers on %1 frames, and DaVinci Resolve reads "
+                                "%2 at most from one file.\nSave the notes in parts, then "
+                                "import each.")
+                                 .arg(edl.events)
+                                 .arg(markerlist::most_edl_events));
+        return false;
+    }
+    lines = std::move(edl.lines);
+    return true;
 }
 
 bool Palvrin::save_anyway(const QString &text, const QString &delimiter, markerlist::FrameRate rate)

@@ -2,6 +2,7 @@
 
 #include "frame_rates.h"
 
+#include <QStringList>
 #include <QWidget>
 
 class QComboBox;
@@ -27,6 +28,9 @@ private:
     // to go back to the first of them.
     bool save_anyway(const QString &text, const QString &delimiter, markerlist::FrameRate rate);
     markerlist::FrameRate rate() const;
+    // The EDL's lines, or false once a box has said why there are none.
+    bool resolve_lines(const QString &text, const QString &delimiter, const QString &color,
+                       const QString &date_str, markerlist::FrameRate rate, QStringList &lines);
 
     QTextEdit *text_input;
     QComboBox *color_dropdown;

@@ -1,7 +1,6 @@
 #include "markerlist.h"
 
-#include "line_marks.h"
-#include "note_lines.h"
+#include "markers.h"
 
 #include <QByteArrayView>
 #include <QDir>
@@ -152,35 +151,22 @@ QStringList build_marker_lines(const QString &text, const QString &track, const 
     // Every marker line is head + timecode + middle + comment + tail.
     const QString head = date_str + QStringLiteral("_Notes\t");
     const QString middle = u'\t' + track + u'\t' + color + u'\t';
+    const QString one_frame = QStringLiteral("\t1");
 
-    // The notes are not trimmed as a whole: that would cut the default
-    // delimiter's space off a first or last line and lose its note. Blank
-    // lines drop out anyway, since no delimiter is white space alone.
     QStringList marker_lines;
-    for_each_line(text, [&](QStringView line) {
-        const qsizetype at = line.indexOf(delimiter);
-        if (at < 0)
-            return;
-        QStringView timecode = trimmed_view(line.first(at));
-        const QStringView comment = trimmed_view(line.sliced(at + delimiter.size()));
-        QString length;
-        if (rate != FrameRate::unset && timecode.size() > 11) { // a range holds two timecodes
-            if (const qint64 frames = range_frames(timecode, rate); frames > 0) {
-                timecode = timecode.first(11); // the start, well-formed
-                length = u'\t' + QString::number(frames);
-            }
-        }
-        const QStringView tail = length.isEmpty() ? QStringView(u"\t1") : QStringView(length);
-
-        // Built in place: one allocation and one copy per marker line.
-        QString marker_line(head.size() + timecode.size() + middle.size() + comment.size()
-                                + tail.size(),
-                            Qt::Uninitialized);
-        QChar *out = marker_line.data();
-        for (QStringView part : {QStringView(head), timecode, QStringView(middle), comment, tail})
-            out = std::copy(part.begin(), part.end(), out);
-        marker_lines.append(std::move(marker_line));
-    });
+    for_each_marker(
+        text, delimiter, rate, [&](QStringView timecode, QStringView comment, qint64 length) {
+            const QString tail = length == 1 ? one_frame : u'\t' + QString::number(length);
+            // Built in place: one allocation and one copy per marker line.
+            QString marker_line(head.size() + timecode.size() + middle.size() + comment.size()
+                                    + tail.size(),
+                                Qt::Uninitialized);
+            QChar *out = marker_line.data();
+            for (QStringView part :
+                 {QStringView(head), timecode, QStringView(middle), comment, QStringView(tail)})
+                out = std::copy(part.begin(), part.end(), out);
+            marker_lines.append(std::move(marker_line));
+        });
     return marker_lines;
 }
 

@@ -1,0 +1,94 @@
+#include "resolve_edl.h"
+
+#include "markers.h"
+
+#include <map>
+#include <utility>
+
+namespace markerlist {
+
+namespace {
+
+// One frame's marker: its notes in note order, and the longest length.
+struct FrameMarker
+{
+    QStringList notes;
+    qint64 length = 1;
+};
+
+// What Resolve reads of a marker's line: the note ends at the first "|",
+// and a line that starts with a digit is read as an event. A "|" becomes
+// "/", and a note that starts with a digit gets "- " before it.
+QString note_for_resolve(const QString &note)
+{
+    QString read = note;
+    read.replace(u'|', u'/');
+    if (!read.isEmpty() && read.front() >= u'0' && read.front() <= u'9')
+        read.prepend(QStringLiteral("- "));
+    return read;
+}
+
+} // namespace
+
+QString resolve_color(const QString &avid_color)
+{
+    static const std::pair<const char16_t *, const char16_t *> colors[] = {
+        {u"red", u"Red"},     {u"green", u"Green"},     {u"blue", u"Blue"}, {u"yellow", u"Yellow"},
+        {u"cyan", u"Cyan"},   {u"magenta", u"Fuchsia"}, // the nearest: Resolve has no magenta
+        {u"black", u"Cocoa"}, // Resolve has no black: its darkest
+        {u"white", u"Cream"}, // nor white: its lightest
+    };
+    for (const auto &[avid, resolve] : colors) {
+        if (avid_color == QStringView(avid))
+            return QString::fromUtf16(resolve);
+    }
+    return QStringLiteral("Blue"); // the form offers no other colour
+}
+
+ResolveEdl build_resolve_edl(const QString &text, const QString &delimiter, const QString &color,
+                             const QString &date_str, FrameRate rate)
+{
+    ResolveEdl edl;
+    std::map<qint64, FrameMarker> frames;
+    for_each_marker(
+        text, delimiter, rate, [&](QStringView timecode, QStringView comment, qint64 length) {
+            const std::optional<Clock> clock = clock_in(timecode);
+            const std::optional<qint64> frame = clock && timecode_faults(timecode, rate) == no_fault
+                ? frame_of(*clock, rate)
+                : std::nullopt;
+            if (!frame) {
+                ++edl.unplaced;
+                return;
+            }
+            FrameMarker &marker = frames[*frame];
+            marker.notes.append(comment.toString());
+            marker.length = std::max(marker.length, length);
+        });
+    edl.events = qsizetype(frames.size());
+    if (rate == FrameRate::unset || edl.unplaced > 0 || edl.events > most_edl_events)
+        return edl;
+
+    const bool drop_frame = dropped_each_minute(rate) > 0;
+    const QChar before_frames = drop_frame ? u';' : u':';
+    const QString name = date_str + QStringLiteral("_Notes");
+    const QString resolve = resolve_color(color);
+    edl.lines << QStringLiteral("TITLE: ") + name
+              << (drop_frame ? QStringLiteral("FCM: DROP FRAME")
+                             : QStringLiteral("FCM: NON-DROP FRAME"))
+              << QString();
+    int event = 0;
+    for (const auto &[frame, marker] : frames) {
+        const QString in = timecode_text(clock_of(frame, rate), before_frames);
+        const QString out = timecode_text(clock_of(frame + marker.length, rate), before_frames);
+        // Event, reel, track, cut; source in and out, record in and out.
+        edl.lines << QString::asprintf("%03d  001      V     C        ", ++event) + in + u' ' + out
+                + u' ' + in + u' ' + out
+                  << note_for_resolve(marker.notes.join(QStringLiteral("; ")))
+                + QStringLiteral(" |C:ResolveColor") + resolve + QStringLiteral(" |M:") + name
+                + QStringLiteral(" |D:") + QString::number(marker.length)
+                  << QString();
+    }
+    return edl;
+}
+
+} // namespace markerlist
