@@ -9,6 +9,8 @@
 #include "line_fixes.h"
 #include "line_marks.h"
 #include "markerlist.h"
+#include "resolve_edl.h"
+#include "resolve_edl_reader.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -355,6 +357,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 = markerlist::timecodes_moved(moved, moved_marks, -offset, rate);
             check(markerlist::edited(moved, back.edits) == notes_string,
                   "moved and back, the notes are as they were");
+        }
+    }
+    {
+        // The EDL reads back strictly, a marker a frame, or is not written
+        // for a reason it tells.
+        const markerlist::ResolveEdl edl
+            = markerlist::build_resolve_edl(qstring_of(notes), delimiter, color, date_str, rate);
+        if (!edl.lines.isEmpty()) {
+            const EdlRead read = read_resolve_edl(edl.lines.join(u'\n').toUtf8(),
+                                                  markerlist::nominal_frames(rate));
+            check(read.error.isEmpty() && read.markers.size() == edl.events
+                      && edl.events <= lines.size(),
+                  "the EDL reads back, a marker a frame");
+        } else {
+            check(rate == markerlist::FrameRate::unset || edl.unplaced > 0
+                      || edl.events > markerlist::most_edl_events,
+                  "an EDL is written unless it can't place a marker");
         }
     }
     marks = marks_at_rate;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -890,10 +891,10 @@ void TestWindow::saves_markers_for_resolve_data()
         << "25" << notes << ""
         << "resolve_markers.edl" << QStringList {"information | Success"}
         << QStringList {"01:00:05:00 | Trim | 1", "01:00:10:00 | Music in | 50"};
-    QTest::newRow("at 29.97 drop frame, a typed name with the type's extension")
+    QTest::newRow("at 29.97 drop frame, a name typed in a folder takes the type's extension")
         << "29.97 drop frame"
         << "01:00:59;28 to 01:01:00;02 | Swell"
-        << "reel2_notes.txt"
+        << "sub/reel2_notes.txt"
         << "reel2_notes.edl" << QStringList {"information | Success"}
         << QStringList {"01:00:59;28 | Swell | 2"};
     QTest::newRow("no rate") << "Not set"
@@ -918,6 +919,7 @@ void TestWindow::saves_markers_for_resolve()
 
     field<QComboBox>("frame_rate_dropdown")->setCurrentText(rate);
     field<QTextEdit>("text_input")->setPlainText(notes);
+    QVERIFY(QDir::current().mkpath("sub"));
     QString named;
     QStringList seen = press_generate(
         {choose_type("DaVinci Resolve markers (*.edl)", typed, &named), press(QMessageBox::Ok)});
@@ -930,7 +932,7 @@ void TestWindow::saves_markers_for_resolve()
         box = box.section(" | ", 0, box.startsWith("information") ? 1 : 2);
     QCOMPARE(seen, boxes);
 
-    const QString path = QDir::current().filePath(proposed);
+    const QString path = QDir(QDir::current().filePath(QFileInfo(typed).path())).filePath(proposed);
     if (markers.isEmpty()) {
         QVERIFY(!QFile::exists(path));
         return;

@@ -194,7 +194,8 @@ void Palvrin::generate_marker_list()
         connect(&dialog, &QFileDialog::filterSelected, &dialog,
                 [&, resolve_markers](const QString &filter) {
                     const bool edl = filter == resolve_markers;
-                    QString name = QFileInfo(dialog.selectedFiles().value(0)).fileName();
+                    const QFileInfo typed(dialog.selectedFiles().value(0));
+                    QString name = typed.fileName();
                     const QString base = QFileInfo(name).completeBaseName();
                     if (name.isEmpty() || base == QFileInfo(avid_name).completeBaseName()
                         || base == QFileInfo(resolve_name).completeBaseName())
@@ -203,7 +204,9 @@ void Palvrin::generate_marker_list()
                              || name.endsWith(QStringLiteral(".edl"), Qt::CaseInsensitive))
                         name = name.chopped(4)
                             + (edl ? QStringLiteral(".edl") : QStringLiteral(".txt"));
-                    dialog.selectFile(name);
+                    // In the folder typed with it, if any.
+                    dialog.selectFile(typed.fileName().isEmpty() ? name
+                                                                 : typed.dir().filePath(name));
                 });
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().value(0).isEmpty())
             return;
