@@ -193,6 +193,10 @@ void Palvrin::generate_marker_list()
         // keeps itself and takes the type's extension.
         connect(&dialog, &QFileDialog::filterSelected, &dialog,
                 [&, resolve_markers](const QString &filter) {
+                    // A native dialog tells what was typed in it only once
+                    // it is accepted: telling it a name would lose that.
+                    if (!dialog.findChild<QLineEdit *>())
+                        return;
                     const bool edl = filter == resolve_markers;
                     const QFileInfo typed(dialog.selectedFiles().value(0));
                     QString name = typed.fileName();
