@@ -518,7 +518,8 @@ void TestPastedText::reads_a_table_of_notes_a_row_a_line_data()
         << " | " << QString("note\n").repeated(100000) + "01:00:00:00 | the note";
     QTest::newRow("a row around a table, left open, holds it as when closed")
         << "<table><tr><td>01:00:00:00<td>Trim<tr><td><table><tr><td>01:05:00:00<td>Flash"
-        << " | " << "01:00:00:00\nTrim\n01:05:00:00 | Flash";
+        << " | "
+        << "01:00:00:00\nTrim\n01:05:00:00 | Flash";
     QTest::newRow("a header alone with no note rows stays")
         << "<table><tr><td>TC</td><td>Note</td></tr><tr><td>none</td><td>yet</td></tr></table>"
         << " | "
