@@ -239,25 +239,19 @@ for system in linux windows; do
         -background '#808080' -splice 0x8 -append -chop 0x8 -strip "docs/marks-$system.png"
     echo "docs/marks-$system.png"
 done
+# Two pictures side by side, a grey gap between them.
+beside() {
+    convert "$1" "$2" -background '#808080' -splice 8x0 +append -chop 8x0 -strip "$3"
+    echo "$3"
+}
 for system in linux windows; do
-    convert "$out/$system-menu.png" "$out/$system-fixed.png" \
-        -background '#808080' -splice 8x0 +append -chop 8x0 -strip "docs/fixes-$system.png"
-    echo "docs/fixes-$system.png"
-done
-for system in linux windows; do
+    beside "$out/$system-menu.png" "$out/$system-fixed.png" "docs/fixes-$system.png"
     convert "$out/$system-second-pass.png" -strip "docs/second-pass-$system.png"
     convert "$out/$system-question.png" -strip "docs/question-$system.png"
     echo "docs/second-pass-$system.png docs/question-$system.png"
-done
-for system in linux windows; do
-    convert "$out/$system-sheet-menu.png" "$out/$system-sheet-rows.png" \
-        -background '#808080' -splice 8x0 +append -chop 8x0 -strip "docs/sheet-$system.png"
-    echo "docs/sheet-$system.png"
-done
-for system in linux windows; do
-    convert "$out/$system-rate-25.png" "$out/$system-rate-29.97-drop-frame.png" \
-        -background '#808080' -splice 8x0 +append -chop 8x0 -strip "docs/rates-$system.png"
-    echo "docs/rates-$system.png"
+    beside "$out/$system-sheet-menu.png" "$out/$system-sheet-rows.png" "docs/sheet-$system.png"
+    beside "$out/$system-rate-25.png" "$out/$system-rate-29.97-drop-frame.png" \
+        "docs/rates-$system.png"
 done
 convert "$out/linux-light.png" -strip docs/screenshot.png
 echo docs/screenshot.png

@@ -656,7 +656,7 @@ TimecodesMoved timecodes_moved(QStringView text, const QList<LineMark> &marks, q
     // The timecode at `begin`, moved; none where it would leave the day.
     const auto move = [&](qsizetype begin) -> std::optional<Edit> {
         const QStringView timecode = text.sliced(begin, 11);
-        const qint64 frame = *frame_of(*clock_in(timecode), rate) + frames;
+        const qint64 frame = *frame_of_timecode(timecode, rate) + frames;
         if (frame < 0 || frame >= day)
             return std::nullopt;
         return Edit {begin, 11, timecode_text(clock_of(frame, rate), timecode[8])};

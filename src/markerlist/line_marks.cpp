@@ -137,15 +137,6 @@ unsigned clock_faults(QStringView timecode, FrameRate rate)
     return faults;
 }
 
-// The frame a well-formed timecode names at a set rate.
-std::optional<qint64> frame_named(QStringView timecode, FrameRate rate)
-{
-    const std::optional<Clock> clock = clock_in(timecode);
-    if (!clock || clock_faults(timecode, rate) != no_fault)
-        return std::nullopt;
-    return frame_of(*clock, rate);
-}
-
 // Where a range's end stands in what follows its start: "-", an en dash,
 // "to" or "until", and a timecode that ends the text, white space between.
 Found range_end(QStringView after)
@@ -223,10 +214,11 @@ void mark_timecode_field(QStringView line, LineMark &mark, qsizetype field_begin
         mark.range_end_length = end.end - end.begin;
         // At a rate, a range that lasts gives a marker as long; only then.
         const std::optional<qint64> from = timecode.begin == 0 && rate != FrameRate::unset
-            ? frame_named(start, rate)
+            ? frame_of_timecode(start, rate)
             : std::nullopt;
-        const std::optional<qint64> to
-            = from ? frame_named(after.sliced(end.begin, end.end - end.begin), rate) : std::nullopt;
+        const std::optional<qint64> to = from
+            ? frame_of_timecode(after.sliced(end.begin, end.end - end.begin), rate)
+            : std::nullopt;
         if (to && *to > *from)
             mark.range_frames = *to - *from;
         else
@@ -666,6 +658,14 @@ unsigned timecode_faults(QStringView field, FrameRate rate)
     mark.field_length = field.size();
     mark_timecode_field(field, mark, 0, rate);
     return mark.faults;
+}
+
+std::optional<qint64> frame_of_timecode(QStringView timecode, FrameRate rate)
+{
+    const std::optional<Clock> clock = clock_in(timecode);
+    if (!clock || clock_faults(timecode, rate) != no_fault)
+        return std::nullopt;
+    return frame_of(*clock, rate);
 }
 
 qint64 range_frames(QStringView field, FrameRate rate)

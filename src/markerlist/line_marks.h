@@ -66,6 +66,10 @@ enum LineAlert : unsigned {
 // The faults of a marker's timecode field (trimmed), at the rate.
 unsigned timecode_faults(QStringView field, FrameRate rate = FrameRate::unset);
 
+// The frame a timecode written hh:mm:ss:ff (or hh:mm:ss;ff) names at a set
+// rate; none for any other text, and for a timecode with a fault at the rate.
+std::optional<qint64> frame_of_timecode(QStringView timecode, FrameRate rate);
+
 // The frames a range lasts at a set rate, when the marker's timecode field
 // (trimmed) is a range and nothing else: two well-formed timecodes, the end
 // after the start. 0 for any other field, and where the rate is unset.

@@ -50,20 +50,17 @@ ResolveEdl build_resolve_edl(const QString &text, const QString &delimiter, cons
 {
     ResolveEdl edl;
     std::map<qint64, FrameMarker> frames;
-    for_each_marker(
-        text, delimiter, rate, [&](QStringView timecode, QStringView comment, qint64 length) {
-            const std::optional<Clock> clock = clock_in(timecode);
-            const std::optional<qint64> frame = clock && timecode_faults(timecode, rate) == no_fault
-                ? frame_of(*clock, rate)
-                : std::nullopt;
-            if (!frame) {
-                ++edl.unplaced;
-                return;
-            }
-            FrameMarker &marker = frames[*frame];
-            marker.notes.append(comment.toString());
-            marker.length = std::max(marker.length, length);
-        });
+    for_each_marker(text, delimiter, rate,
+                    [&](QStringView timecode, QStringView comment, qint64 length) {
+                        const std::optional<qint64> frame = frame_of_timecode(timecode, rate);
+                        if (!frame) {
+                            ++edl.unplaced;
+                            return;
+                        }
+                        FrameMarker &marker = frames[*frame];
+                        marker.notes.append(comment.toString());
+                        marker.length = std::max(marker.length, length);
+                    });
     edl.events = qsizetype(frames.size());
     if (rate == FrameRate::unset || edl.unplaced > 0 || edl.events > most_edl_events)
         return edl;
