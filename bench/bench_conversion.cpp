@@ -1,7 +1,9 @@
 // Times the conversion and the writing of realistic notes against one
 // QString::toUtf8() of the same text, a memory-bound yardstick measured in the
 // same run, and prints how many yardsticks each costs.
-#include "markerlist.h"
+#include "formats/avid_marker_list.h"
+#include "formats/write_file.h"
+
 #include "realistic_notes.h"
 
 #include <QTemporaryDir>

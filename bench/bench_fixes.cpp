@@ -8,7 +8,8 @@
 //
 //   bench_fixes                  all of them, as a table
 //   bench_fixes LINES KIND       one run: KIND is dashes or rows
-#include "palvrin.h"
+#include "app/palvrin.h"
+
 #include "realistic_notes.h"
 
 #include <QAction>

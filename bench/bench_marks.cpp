@@ -7,9 +7,9 @@
 //   bench_marks                    all of them, as tables
 //   bench_marks paste LINES HOW    one paste: HOW is marked or unmarked
 //   bench_marks edits LINES HOW    the edits, in one window
-#include "markerlist.h"
-#include "note_marks.h"
-#include "palvrin.h"
+#include "app/note_marks.h"
+#include "app/palvrin.h"
+
 #include "realistic_notes.h"
 
 #include <QApplication>

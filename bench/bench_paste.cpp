@@ -9,9 +9,10 @@
 //   bench_paste CASE HOW         one: HOW is html, plain (plain text of as
 //                                many bytes as CASE's HTML) or set
 //                                (setPlainText of that plain text)
-#include "markerlist.h"
-#include "palvrin.h"
-#include "pasted_text.h"
+#include "app/palvrin.h"
+#include "notes/marker_reading.h"
+#include "notes/pasted_text.h"
+
 #include "process_memory.h"
 #include "realistic_notes.h"
 

@@ -1,6 +1,8 @@
 // Reports the peak memory of converting and writing 1,000,000 lines of
 // realistic notes, against the size of the notes text in memory (UTF-16).
-#include "markerlist.h"
+#include "formats/avid_marker_list.h"
+#include "formats/write_file.h"
+
 #include "process_memory.h"
 #include "realistic_notes.h"
 

@@ -6,10 +6,13 @@
 // length, both in UTF-16 units; byte 2 picks the colour and, by its upper
 // bits, the frame rate; the rest is UTF-16LE text: the delimiter field, then
 // the track field, then the notes.
-#include "line_fixes.h"
-#include "line_marks.h"
-#include "markerlist.h"
-#include "resolve_edl.h"
+#include "formats/avid_marker_list.h"
+#include "formats/format_settings.h"
+#include "formats/resolve_edl.h"
+#include "notes/line_fixes.h"
+#include "notes/line_marks.h"
+#include "notes/marker_reading.h"
+
 #include "resolve_edl_reader.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // bytes, read as UTF-8. The reader must not crash, must give no more text
 // than it was given, and must not be slow (-timeout): no nesting, no run of
 // unclosed or misnested tags may cost more than its size.
-#include "html_text.h"
+#include "html/html_text.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -9,9 +9,9 @@
 // (also when no format bit is set), bit 2 plain text, bit 3 Markdown; bit 4
 // drops the data instead of pasting it; bit 5 joins the rows of a table of
 // notes with "-", a delimiter that notes hold, instead of " | ".
-#include "note_marks.h"
-#include "notes_editor.h"
-#include "pasted_text.h"
+#include "app/note_marks.h"
+#include "app/notes_editor.h"
+#include "notes/pasted_text.h"
 
 #include <QApplication>
 #include <QClipboard>

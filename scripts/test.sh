@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh clang libclang-rt-dev chromium nodejs
+scripts/setup.sh clang libclang-rt-dev chromium nodejs python3
 
 echo "== Debian package: build, check, install, start"
 mkdir -p build
@@ -39,7 +39,7 @@ fuzz() {
     tail -n 6 "build/fuzz/$name.log"
 }
 echo "== Fuzzing the conversion (60 s)"
-fuzz markerlist fuzz/corpus
+fuzz conversion fuzz/corpus
 echo "== Fuzzing the reader of pasted HTML (60 s)"
 fuzz html fuzz/html_corpus tests/mail tests/tables
 echo "== Fuzzing the paste into the notes editor (60 s)"

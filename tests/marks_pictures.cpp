@@ -3,8 +3,9 @@
 // placeholder colour of its own), for the README: marks-<palette>.png in the
 // folder given. Not a test; scripts/screenshots.sh runs it on Linux and
 // under Wine.
+#include "app/palvrin.h"
+
 #include "palettes.h"
-#include "palvrin.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -1,4 +1,7 @@
-#include "markerlist.h"
+#include "formats/avid_marker_list.h"
+#include "formats/format_settings.h"
+#include "notes/marker_reading.h"
+#include "timecode/characters.h"
 
 #include <QTest>
 

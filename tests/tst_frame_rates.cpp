@@ -1,4 +1,4 @@
-#include "frame_rates.h"
+#include "timecode/frame_rates.h"
 
 #include <QTest>
 

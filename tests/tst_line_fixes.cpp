@@ -1,6 +1,6 @@
-#include "line_fixes.h"
-#include "line_marks.h"
-#include "markerlist.h"
+#include "formats/avid_marker_list.h"
+#include "notes/line_fixes.h"
+#include "notes/line_marks.h"
 
 #include <QRandomGenerator>
 #include <QTest>

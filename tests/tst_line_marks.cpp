@@ -1,6 +1,7 @@
-#include "line_marks.h"
-#include "markerlist.h"
-#include "pasted_text.h"
+#include "formats/avid_marker_list.h"
+#include "notes/line_marks.h"
+#include "notes/pasted_text.h"
+#include "timecode/characters.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -1,5 +1,5 @@
-#include "notes_editor.h"
-#include "palvrin.h"
+#include "app/notes_editor.h"
+#include "app/palvrin.h"
 
 #include <QAccessible>
 #include <QApplication>

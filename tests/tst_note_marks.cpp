@@ -1,7 +1,8 @@
-#include "note_marks.h"
-#include "notes_editor.h"
+#include "app/note_marks.h"
+#include "app/notes_editor.h"
+#include "app/palvrin.h"
+
 #include "palettes.h"
-#include "palvrin.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>

@@ -1,6 +1,7 @@
-#include "markerlist.h"
-#include "palvrin.h"
-#include "pasted_text.h"
+#include "app/palvrin.h"
+#include "formats/avid_marker_list.h"
+#include "notes/pasted_text.h"
+
 #include "platform.h"
 
 #include <QApplication>

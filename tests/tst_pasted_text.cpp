@@ -1,4 +1,4 @@
-#include "pasted_text.h"
+#include "notes/pasted_text.h"
 
 #include <QFile>
 #include <QMimeData>

@@ -1,5 +1,6 @@
-#include "markerlist.h"
-#include "resolve_edl.h"
+#include "formats/avid_marker_list.h"
+#include "formats/resolve_edl.h"
+
 #include "resolve_edl_reader.h"
 
 #include <QRandomGenerator>

@@ -1,5 +1,7 @@
-#include "markerlist.h"
-#include "palvrin.h"
+#include "app/palvrin.h"
+#include "formats/avid_marker_list.h"
+#include "formats/format_settings.h"
+
 #include "platform.h"
 #include "resolve_edl_reader.h"
 

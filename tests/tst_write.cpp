@@ -1,4 +1,5 @@
-#include "markerlist.h"
+#include "formats/write_file.h"
+
 #include "platform.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame_rates.h"
+#include "timecode/frame_rates.h"
 
 #include <QString>
 

@@ -2,9 +2,11 @@
 
 #include "character_names.h"
 #include "frame_rate_names.h"
-#include "line_marks.h"
-#include "markerlist.h"
 #include "notes_editor.h"
+
+#include "notes/line_marks.h"
+#include "notes/marker_reading.h"
+#include "timecode/characters.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "line_fixes.h"
+#include "notes/line_fixes.h"
 
 #include <QObject>
 #include <QString>

@@ -2,10 +2,12 @@
 
 #include "character_names.h"
 #include "frame_rate_names.h"
-#include "line_fixes.h"
-#include "markerlist.h"
 #include "notes_editor.h"
 #include "readable_colors.h"
+
+#include "notes/line_fixes.h"
+#include "notes/marker_reading.h"
+#include "timecode/characters.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>

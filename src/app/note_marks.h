@@ -1,6 +1,6 @@
 #pragma once
 
-#include "line_marks.h"
+#include "notes/line_marks.h"
 
 #include <QObject>
 #include <QString>

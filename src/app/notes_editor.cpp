@@ -1,7 +1,7 @@
 #include "notes_editor.h"
 
-#include "markerlist.h"
-#include "pasted_text.h"
+#include "notes/marker_reading.h"
+#include "notes/pasted_text.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

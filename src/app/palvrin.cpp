@@ -1,13 +1,18 @@
 #include "palvrin.h"
 
 #include "frame_rate_names.h"
-#include "line_marks.h"
-#include "markerlist.h"
 #include "note_fixes.h"
 #include "note_marks.h"
 #include "notes_editor.h"
 #include "readable_colors.h"
-#include "resolve_edl.h"
+
+#include "formats/avid_marker_list.h"
+#include "formats/format_settings.h"
+#include "formats/resolve_edl.h"
+#include "formats/write_file.h"
+#include "notes/line_marks.h"
+#include "notes/marker_reading.h"
+#include "timecode/characters.h"
 
 #include <QComboBox>
 #include <QDate>

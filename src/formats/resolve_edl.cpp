@@ -1,6 +1,7 @@
 #include "resolve_edl.h"
 
-#include "markers.h"
+#include "notes/marker_reading.h"
+#include "timecode/timecode_reading.h"
 
 #include <map>
 #include <utility>

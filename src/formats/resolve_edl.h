@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame_rates.h"
+#include "timecode/frame_rates.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,7 +28,7 @@ struct ResolveEdl
     qsizetype unplaced = 0;
 };
 
-// The markers of build_marker_lines, read the same way from the notes, at a
+// The markers of the Avid list, read the same way from the notes, at a
 // set rate: notes on one frame merged into one marker, in note order,
 // events in the order of their frames. Nothing is written (no lines) when a
 // marker can't be placed or when there are more than most_edl_events frames.

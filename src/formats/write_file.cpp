@@ -1,6 +1,4 @@
-#include "markerlist.h"
-
-#include "markers.h"
+#include "write_file.h"
 
 #include <QByteArrayView>
 #include <QDir>
@@ -94,81 +92,6 @@ WriteResult write_directly(const QString &save_path, const QStringList &lines)
 }
 
 } // namespace
-
-bool is_white_space(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u <= 0x20)
-        return u == 0x20 || (u >= 0x09 && u <= 0x0D) || (u >= 0x1C && u <= 0x1F);
-    if (u < 0x85)
-        return false;
-    return u == 0x85 || u == 0xA0 || u == 0x1680 || (u >= 0x2000 && u <= 0x200A) || u == 0x2028
-        || u == 0x2029 || u == 0x202F || u == 0x205F || u == 0x3000;
-}
-
-QStringView trimmed_view(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && is_white_space(text[begin]))
-        ++begin;
-    while (end > begin && is_white_space(text[end - 1]))
-        --end;
-    return text.sliced(begin, end - begin);
-}
-
-QString trimmed(QStringView text)
-{
-    return trimmed_view(text).toString();
-}
-
-bool is_blank(QStringView text)
-{
-    return trimmed_view(text).isEmpty();
-}
-
-QString resolve_track(const QString &raw)
-{
-    const QStringView track = trimmed_view(raw);
-    return track.isEmpty() ? QStringLiteral("V1") : track.toString();
-}
-
-QString resolve_delimiter(const QString &raw)
-{
-    const QStringView delimiter = trimmed_view(raw);
-    return delimiter.isEmpty() ? QStringLiteral(" | ") : delimiter.toString();
-}
-
-QString date_stamp(QDate date)
-{
-    const int year = (date.year() % 100 + 100) % 100;
-    return QString::asprintf("%02d%02d%02d", year, date.month(), date.day());
-}
-
-QStringList build_marker_lines(const QString &text, const QString &track, const QString &delimiter,
-                               const QString &color, const QString &date_str, FrameRate rate)
-{
-    // Every marker line is head + timecode + middle + comment + tail.
-    const QString head = date_str + QStringLiteral("_Notes\t");
-    const QString middle = u'\t' + track + u'\t' + color + u'\t';
-    const QString one_frame = QStringLiteral("\t1");
-
-    QStringList marker_lines;
-    for_each_marker(
-        text, delimiter, rate, [&](QStringView timecode, QStringView comment, qint64 length) {
-            const QString tail = length == 1 ? one_frame : u'\t' + QString::number(length);
-            // Built in place: one allocation and one copy per marker line.
-            QString marker_line(head.size() + timecode.size() + middle.size() + comment.size()
-                                    + tail.size(),
-                                Qt::Uninitialized);
-            QChar *out = marker_line.data();
-            for (QStringView part :
-                 {QStringView(head), timecode, QStringView(middle), comment, QStringView(tail)})
-                out = std::copy(part.begin(), part.end(), out);
-            marker_lines.append(std::move(marker_line));
-        });
-    return marker_lines;
-}
 
 WriteResult write_marker_list(const QString &save_path, const QStringList &lines)
 {

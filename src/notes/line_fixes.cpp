@@ -1,8 +1,9 @@
 #include "line_fixes.h"
 
-#include "markerlist.h"
 #include "note_lines.h"
 #include "note_tables.h"
+
+#include "timecode/characters.h"
 
 #include <algorithm>
 #include <array>
@@ -12,11 +13,6 @@
 namespace markerlist {
 
 namespace {
-
-bool is_digit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
 
 qsizetype skip_white_space(QStringView text, qsizetype i, qsizetype end)
 {
@@ -56,8 +52,8 @@ QString shape_of(QStringView text)
     return shape;
 }
 
-// The timecode field and the comment that a line gives, as build_marker_lines
-// reads it; nothing when it gives no marker.
+// The timecode field and the comment that a line gives, as the reading of
+// the markers reads it; nothing when it gives no marker.
 struct Marker
 {
     QStringView field;
@@ -623,24 +619,18 @@ QString edited(QStringView text, const QList<Edit> &edits)
 QList<Edit> hours_moved(QStringView text, const QList<LineMark> &marks, int hours)
 {
     QList<Edit> edits;
-    const auto moved_hours = [&](qsizetype begin) {
-        const int moved = text.sliced(begin, 2).toInt() + hours;
-        return moved < 0 || moved > 23 ? QString()
-                                       : QStringLiteral("%1").arg(moved, 2, 10, QChar(u'0'));
-    };
     for (const LineMark &mark : marks) {
         if (mark.kind != LineKind::marker || (mark.faults & ~(text_before | text_after)))
             continue;
-        const QString start = moved_hours(mark.timecode_begin);
+        const QString start = hours_shifted(text.sliced(mark.timecode_begin, 2), hours);
         // A range's end moves with its start, so that it lasts as long.
-        const bool range_end = mark.range_end_length > 0
-            && timecode_faults(text.sliced(mark.range_end_begin, mark.range_end_length))
-                == no_fault;
-        const QString end = range_end ? moved_hours(mark.range_end_begin) : QString();
-        if (start.isEmpty() || (range_end && end.isEmpty()))
+        const QStringView range_end = text.sliced(mark.range_end_begin, mark.range_end_length);
+        const bool moves_end = mark.range_end_length > 0 && timecode_faults(range_end) == no_fault;
+        const QString end = moves_end ? hours_shifted(range_end, hours) : QString();
+        if (start.isEmpty() || (moves_end && end.isEmpty()))
             continue;
         edits.append({mark.timecode_begin, 2, start});
-        if (range_end)
+        if (moves_end)
             edits.append({mark.range_end_begin, 2, end});
     }
     return edits;
@@ -652,14 +642,12 @@ TimecodesMoved timecodes_moved(QStringView text, const QList<LineMark> &marks, q
     TimecodesMoved moved;
     if (rate == FrameRate::unset)
         return moved;
-    const qint64 day = frames_a_day(rate);
     // The timecode at `begin`, moved; none where it would leave the day.
     const auto move = [&](qsizetype begin) -> std::optional<Edit> {
-        const QStringView timecode = text.sliced(begin, 11);
-        const qint64 frame = *frame_of_timecode(timecode, rate) + frames;
-        if (frame < 0 || frame >= day)
+        const std::optional<QString> to = timecode_moved(text.sliced(begin, 11), frames, rate);
+        if (!to)
             return std::nullopt;
-        return Edit {begin, 11, timecode_text(clock_of(frame, rate), timecode[8])};
+        return Edit {begin, 11, *to};
     };
     for (const LineMark &mark : marks) {
         if (mark.kind != LineKind::marker || (mark.faults & ~(text_before | text_after)))

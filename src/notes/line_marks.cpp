@@ -1,8 +1,10 @@
 #include "line_marks.h"
 
-#include "markerlist.h"
+#include "marker_reading.h"
 #include "note_lines.h"
 #include "note_tables.h"
+
+#include "timecode/characters.h"
 
 #include <algorithm>
 #include <array>
@@ -12,238 +14,35 @@ namespace markerlist {
 
 namespace {
 
-bool is_digit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-bool is_separator(QChar c)
-{
-    return c == u':' || c == u';' || c == u'.';
-}
-
-qsizetype skip_white_space(QStringView text, qsizetype i)
-{
-    while (i < text.size() && is_white_space(text[i]))
-        ++i;
-    return i;
-}
-
-// A text that looks like a timecode: the groups of digits run from `begin`
-// to `end`.
-struct Found
-{
-    qsizetype begin = -1;
-    qsizetype end = -1;
-    bool found() const { return begin >= 0; }
-};
-
-// Reads the groups of digits, each after the first behind one ":", ";" or
-// ".", that start at `from`. They look like a timecode when there are three
-// or four groups of one or two digits (the last may have three, for
-// milliseconds) and one separator at least is ":" or ";", or four groups
-// joined by "." alone: "01:02:03:04", "1:16:03:04", "01:17:25.08",
-// "01.00.00.00", "12:30:00"; not "10:30", a date "18.12.26", a version
-// "1.2.3.4.5" or a phone number "555.123.4567". Returns where the groups end.
-qsizetype read_groups(QStringView line, qsizetype from, bool &looks_like_timecode)
-{
-    std::array<qsizetype, 5> sizes {};
-    int groups = 0;
-    bool colon = false;
-    qsizetype i = from;
-    for (;;) {
-        const qsizetype digits = i;
-        while (i < line.size() && is_digit(line[i]))
-            ++i;
-        if (groups < int(sizes.size()))
-            sizes[std::size_t(groups)] = i - digits;
-        ++groups;
-        const bool more = i + 1 < line.size() && is_separator(line[i]) && is_digit(line[i + 1]);
-        if (!more)
-            break;
-        colon = colon || line[i] != u'.';
-        ++i;
-    }
-    looks_like_timecode = groups == 4 || (groups == 3 && colon);
-    for (int group = 0; looks_like_timecode && group < groups; ++group)
-        looks_like_timecode = sizes[std::size_t(group)] <= (group == groups - 1 ? 3 : 2);
-    return i;
-}
-
-// The first text in the line that looks like a timecode. Each character is
-// read once.
-Found find_timecode(QStringView line)
-{
-    qsizetype i = 0;
-    while (i < line.size()) {
-        if (!is_digit(line[i])) {
-            ++i;
-            continue;
-        }
-        bool looks_like_timecode = false;
-        const qsizetype end = read_groups(line, i, looks_like_timecode);
-        if (looks_like_timecode)
-            return {i, end};
-        i = end;
-    }
-    return {};
-}
-
-// What a text that looks like a timecode is not: four groups of two digits,
-// joined by ":" (";" before the frames for drop frame), each in range, and
-// at a set rate a label that names a frame. It has three or four groups.
-unsigned clock_faults(QStringView timecode, FrameRate rate)
-{
-    unsigned faults = no_fault;
-    std::array<int, 4> values {};
-    int groups = 0;
-    bool drop_frame = false;
-    qsizetype group_begin = 0;
-    for (qsizetype i = 0; i <= timecode.size(); ++i) {
-        if (i < timecode.size() && is_digit(timecode[i]))
-            continue;
-        const QStringView group = timecode.sliced(group_begin, i - group_begin);
-        if (group.size() != 2)
-            faults |= shape;
-        values[std::size_t(groups++)] = group.toInt();
-        if (i < timecode.size()) {
-            if (timecode[i] == u'.')
-                faults |= dots;
-            else if (timecode[i] == u';' && groups != 3)
-                faults |= shape;
-            drop_frame = drop_frame || timecode[i] == u';';
-        }
-        group_begin = i + 1;
-    }
-    if (groups != 4 || (faults & shape))
-        return faults | shape;
-    if (values[0] > 23)
-        faults |= hours;
-    if (values[1] > 59)
-        faults |= minutes;
-    if (values[2] > 59)
-        faults |= seconds;
-    if (values[3] > 59)
-        faults |= frames;
-    if (rate == FrameRate::unset)
-        return faults;
-    const int dropped = dropped_each_minute(rate);
-    if (values[3] >= nominal_frames(rate) && values[3] <= 59)
-        faults |= past_rate;
-    if (drop_frame && dropped == 0)
-        faults |= drop_separator;
-    if (dropped > 0 && values[2] == 0 && values[1] % 10 != 0 && values[3] < dropped)
-        faults |= dropped_label;
-    return faults;
-}
-
-// Where a range's end stands in what follows its start: "-", an en dash,
-// "to" or "until", and a timecode that ends the text, white space between.
-Found range_end(QStringView after)
-{
-    qsizetype i = skip_white_space(after, 0);
-    const QStringView rest = after.sliced(i);
-    if (rest.startsWith(u'-') || rest.startsWith(u'\u2013')) {
-        ++i;
-    } else {
-        const qsizetype word = rest.startsWith(u"to ", Qt::CaseInsensitive) ? 2
-            : rest.startsWith(u"until ", Qt::CaseInsensitive)               ? 5
-                                                                            : 0;
-        if (word == 0 || i == 0) // a word stands apart from the start's digits
-            return {};
-        i += word;
-    }
-    i = skip_white_space(after, i);
-    if (i >= after.size() || !is_digit(after[i]))
-        return {};
-    bool looks_like_timecode = false;
-    const qsizetype end = read_groups(after, i, looks_like_timecode);
-    if (!looks_like_timecode || end != after.size())
-        return {};
-    return {i, end};
-}
-
-bool only_invisible(QStringView text)
-{
-    return std::all_of(text.cbegin(), text.cend(), is_invisible);
-}
-
-// The field with the letter O, which a hurried hand types for a zero, read
-// as one.
-QString zeros_for_letter_o(QStringView field)
-{
-    QString read = field.toString();
-    for (QChar &c : read) {
-        if (c == u'O' || c == u'o')
-            c = u'0';
-    }
-    return read;
-}
-
 // The faults of a marker's timecode field, and where its timecode stands.
 void mark_timecode_field(QStringView line, LineMark &mark, qsizetype field_begin, FrameRate rate)
 {
-    const QStringView field = line.sliced(field_begin, mark.field_length);
-    mark.timecode_begin = mark.field_begin;
-    mark.timecode_length = mark.field_length;
-    if (field.isEmpty()) {
-        mark.faults = empty;
-        return;
+    const TimecodeField read
+        = read_timecode_field(line.sliced(field_begin, mark.field_length), rate);
+    mark.faults = read.faults;
+    mark.timecode_begin = mark.field_begin + read.timecode_begin;
+    mark.timecode_length = read.timecode_length;
+    if (read.range_end_length > 0) {
+        mark.range_end_begin = mark.field_begin + read.range_end_begin;
+        mark.range_end_length = read.range_end_length;
     }
-    if (std::none_of(field.cbegin(), field.cend(), is_digit)) {
-        mark.faults = no_timecode;
-        return;
-    }
-    const Found timecode = find_timecode(field);
-    if (!timecode.found()) {
-        // A timecode with a letter for a digit, or digits shaped like none:
-        // a phone number, a date, a shot's number.
-        mark.faults = find_timecode(zeros_for_letter_o(field)).found() ? letters : no_timecode;
-        return;
-    }
-    mark.timecode_begin = mark.field_begin + timecode.begin;
-    mark.timecode_length = timecode.end - timecode.begin;
-    const QStringView start = field.sliced(timecode.begin, mark.timecode_length);
-    mark.faults = clock_faults(start, rate);
-    // What can't be seen is told apart: the same text beside it or not.
-    if (!only_invisible(field.first(timecode.begin)))
-        mark.faults |= text_before;
-    const QStringView after = field.sliced(timecode.end);
-    if (const Found end = range_end(after); end.found()) {
-        mark.range_end_begin = mark.field_begin + timecode.end + end.begin;
-        mark.range_end_length = end.end - end.begin;
-        // At a rate, a range that lasts gives a marker as long; only then.
-        const std::optional<qint64> from = timecode.begin == 0 && rate != FrameRate::unset
-            ? frame_of_timecode(start, rate)
-            : std::nullopt;
-        const std::optional<qint64> to = from
-            ? frame_of_timecode(after.sliced(end.begin, end.end - end.begin), rate)
-            : std::nullopt;
-        if (to && *to > *from)
-            mark.range_frames = *to - *from;
-        else
-            mark.alerts |= range;
-    } else if (!only_invisible(after)) {
-        mark.faults |= text_after;
-    }
+    mark.range_frames = read.range_frames;
+    if (read.unreadable_range)
+        mark.alerts |= range;
 }
 
 // The second note in a marker's comment: a well-formed timecode after some
 // text, then nothing but white space up to the delimiter. The delimiter's
 // next place is looked up once for many timecodes, so a line of timecodes
 // costs no more than its length.
-Found second_note(QStringView comment, QStringView delimiter)
+TimecodeSpan second_note(QStringView comment, QStringView delimiter)
 {
     qsizetype next_delimiter = -1;
-    qsizetype i = 0;
-    while (i < comment.size()) {
-        if (!is_digit(comment[i])) {
-            ++i;
-            continue;
-        }
-        bool looks_like_timecode = false;
-        const qsizetype end = read_groups(comment, i, looks_like_timecode);
-        if (looks_like_timecode && i > 0 && is_white_space(comment[i - 1])
+    for (TimecodeSpan timecode = find_timecode(comment); timecode.found();
+         timecode = find_timecode(comment, timecode.end)) {
+        const qsizetype i = timecode.begin;
+        const qsizetype end = timecode.end;
+        if (i > 0 && is_white_space(comment[i - 1])
             && clock_faults(comment.sliced(i, end - i), FrameRate::unset) == no_fault) {
             if (next_delimiter < i && next_delimiter != -2) {
                 next_delimiter = comment.indexOf(delimiter, i);
@@ -252,9 +51,8 @@ Found second_note(QStringView comment, QStringView delimiter)
             }
             if (next_delimiter >= end
                 && skip_white_space(comment.first(next_delimiter), end) == next_delimiter)
-                return {i, end};
+                return timecode;
         }
-        i = end;
     }
     return {};
 }
@@ -264,34 +62,6 @@ bool starts_quoted(QStringView line)
     const qsizetype i = skip_white_space(line, 0);
     return i < line.size() && line[i] == u'>';
 }
-
-} // namespace
-
-TimecodePlace place_before(QStringView before)
-{
-    int words = 0;
-    qsizetype i = 0;
-    bool any = false;
-    while (i < before.size()) {
-        if (!before[i].isLetterOrNumber()) {
-            any = any || !is_white_space(before[i]);
-            ++i;
-            continue;
-        }
-        bool letters_in_it = false;
-        while (i < before.size() && before[i].isLetterOrNumber()) {
-            letters_in_it = letters_in_it || !is_digit(before[i]);
-            ++i;
-        }
-        any = true;
-        words += letters_in_it ? 1 : 0;
-    }
-    if (!any)
-        return TimecodePlace::start;
-    return words <= 1 ? TimecodePlace::after_prefix : TimecodePlace::inside;
-}
-
-namespace {
 
 // Dashes and the full-width bar count as what they stand for, and letters
 // match in any case; white space is left out of the comparison.
@@ -557,7 +327,7 @@ void mark_comment(QStringView line, QStringView delimiter, LineMark &mark)
     if (std::any_of(field.cbegin(), field.cend(), is_invisible)
         || std::any_of(comment.cbegin(), comment.cend(), is_invisible))
         mark.alerts |= invisible;
-    if (const Found second = second_note(comment, delimiter); second.found()) {
+    if (const TimecodeSpan second = second_note(comment, delimiter); second.found()) {
         mark.alerts |= two_notes;
         mark.second_note_begin = mark.comment_begin + second.begin;
         mark.second_note_length = second.end - second.begin;
@@ -593,7 +363,7 @@ LineMark mark_line(QStringView line, qsizetype begin, NearMissSearch &search, Li
         mark_comment(line, delimiter, mark);
         // A signature's line does not start a note.
         note_lines = (mark.faults & no_timecode) ? 0 : 1;
-    } else if (const Found timecode = find_timecode(line); timecode.found()) {
+    } else if (const TimecodeSpan timecode = find_timecode(line); timecode.found()) {
         mark.kind = LineKind::dropped_note;
         mark.timecode_begin = begin + timecode.begin;
         mark.timecode_length = timecode.end - timecode.begin;
@@ -628,14 +398,6 @@ void for_each_mark(QStringView text, QStringView delimiter, LinesAbove &above, F
 
 } // namespace
 
-bool is_invisible(QChar c)
-{
-    if (c < u'\x80')
-        return c < u'\x20' || c == u'\x7f';
-    const QChar::Category category = c.category();
-    return category == QChar::Other_Control || category == QChar::Other_Format;
-}
-
 bool is_sign_off(QStringView line)
 {
     return sign_off_of(line) != SignOff::none;
@@ -650,46 +412,6 @@ bool needs_a_look(const LineMark &mark)
 {
     return mark.kind == LineKind::dropped_note || mark.kind == LineKind::left_out
         || (mark.kind == LineKind::marker && (mark.faults != no_fault || mark.alerts != no_alert));
-}
-
-unsigned timecode_faults(QStringView field, FrameRate rate)
-{
-    LineMark mark;
-    mark.field_length = field.size();
-    mark_timecode_field(field, mark, 0, rate);
-    return mark.faults;
-}
-
-std::optional<qint64> frame_of_timecode(QStringView timecode, FrameRate rate)
-{
-    const std::optional<Clock> clock = clock_in(timecode);
-    if (!clock || clock_faults(timecode, rate) != no_fault)
-        return std::nullopt;
-    return frame_of(*clock, rate);
-}
-
-qint64 range_frames(QStringView field, FrameRate rate)
-{
-    if (rate == FrameRate::unset)
-        return 0;
-    LineMark mark;
-    mark.field_length = field.size();
-    mark_timecode_field(field, mark, 0, rate);
-    return mark.faults == no_fault ? mark.range_frames : 0;
-}
-
-bool holds_timecode(QStringView line)
-{
-    return find_timecode(line).found();
-}
-
-bool is_timecode_cell(QStringView cell)
-{
-    const Found timecode = find_timecode(cell);
-    if (!timecode.found() || place_before(cell.first(timecode.begin)) == TimecodePlace::inside)
-        return false;
-    const QStringView after = cell.sliced(timecode.end);
-    return only_invisible(after) || range_end(after).found();
 }
 
 QList<LineMark> mark_lines(QStringView text, QStringView delimiter, LinesAbove &above,

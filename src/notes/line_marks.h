@@ -1,6 +1,7 @@
 #pragma once
 
-#include "frame_rates.h"
+#include "timecode/frame_rates.h"
+#include "timecode/timecode_reading.h"
 
 #include <QList>
 #include <QString>
@@ -8,10 +9,10 @@
 
 #include <array>
 
-// What each line of the notes will come to when the marker list is built, so
-// that the user sees it before saving. The same lines and the same test for
-// the delimiter as build_marker_lines: a line is a marker here exactly when it
-// gives a marker there.
+// The marks: what each line of the notes will come to in a file, so that the
+// user sees it before saving. The same lines and the same test for the
+// delimiter as the reading of the markers: a line is a marker here exactly
+// when it gives a marker there.
 namespace markerlist {
 
 enum class LineKind {
@@ -35,13 +36,6 @@ enum NearMiss : unsigned {
     other_delimiter = 1u << 5,
 };
 
-// Where a dropped note's timecode stands.
-enum class TimecodePlace {
-    start, // it opens the line
-    after_prefix, // after a bullet, list number, bracket or one word: "TC", "at"
-    inside, // inside a sentence
-};
-
 // What else about a line needs a look; several may apply.
 enum LineAlert : unsigned {
     no_alert = 0,
@@ -62,57 +56,6 @@ enum LineAlert : unsigned {
     // values, one cell a timecode; the others would not be its comment.
     table_row = 1u << 4,
 };
-
-// The faults of a marker's timecode field (trimmed), at the rate.
-unsigned timecode_faults(QStringView field, FrameRate rate = FrameRate::unset);
-
-// The frame a timecode written hh:mm:ss:ff (or hh:mm:ss;ff) names at a set
-// rate; none for any other text, and for a timecode with a fault at the rate.
-std::optional<qint64> frame_of_timecode(QStringView timecode, FrameRate rate);
-
-// The frames a range lasts at a set rate, when the marker's timecode field
-// (trimmed) is a range and nothing else: two well-formed timecodes, the end
-// after the start. 0 for any other field, and where the rate is unset.
-qint64 range_frames(QStringView field, FrameRate rate);
-
-// A TAB, or a character that stands in the file but not on screen.
-bool is_invisible(QChar c);
-
-// True when the line holds a text that looks like a timecode.
-bool holds_timecode(QStringView line);
-
-// A table cell that holds a timecode alone, or after a prefix ("TC", "at",
-// "[", "1."), or a range.
-bool is_timecode_cell(QStringView cell);
-
-// Where a timecode stands that follows `before` in its line. Before it, a
-// prefix is symbols, list numbers and one word at most ("TC", "at", "[",
-// "•", "1."); more than that is a sentence.
-TimecodePlace place_before(QStringView before);
-
-// What is wrong with a marker's timecode field, as Media Composer reads it;
-// several may apply.
-enum TimecodeFault : unsigned {
-    no_fault = 0, // hh:mm:ss:ff, or hh:mm:ss;ff for drop frame, each in range
-    empty = 1u << 0,
-    // Nothing shaped like a timecode, even with the letter O read as a zero:
-    // a signature's "Post Producer | Northlight", a phone number.
-    no_timecode = 1u << 1,
-    text_before = 1u << 2, // a bullet, list number, bracket or word before the timecode
-    text_after = 1u << 3, // a bracket or word after it
-    dots = 1u << 4, // "." where ":" belongs
-    letters = 1u << 5, // letters among the digits: "O" for zero
-    shape = 1u << 6, // not four groups of two digits: "1:02:03:04", "01:02:03"
-    hours = 1u << 7, // above 23
-    minutes = 1u << 8, // above 59
-    seconds = 1u << 9, // above 59
-    frames = 1u << 10, // above 59
-    // At a set frame rate only:
-    past_rate = 1u << 11, // frames at or past the frames a second of the rate
-    dropped_label = 1u << 12, // a label drop frame skips: "01:01:00;00"
-    drop_separator = 1u << 13, // ";" before the frames at a rate without drop frame
-};
-constexpr unsigned rate_faults = past_rate | dropped_label | drop_separator;
 
 // One line of the notes. Positions count from the start of the text that was
 // marked and lie within the line.

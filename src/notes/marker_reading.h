@@ -1,13 +1,21 @@
 #pragma once
 
-#include "frame_rates.h"
-#include "line_marks.h"
-#include "markerlist.h"
 #include "note_lines.h"
 
+#include "timecode/characters.h"
+#include "timecode/frame_rates.h"
+#include "timecode/timecode_reading.h"
+
+#include <QString>
 #include <QStringView>
 
+// The one reading of the markers that the notes give, which every file
+// format is made from and the marks follow.
 namespace markerlist {
+
+// The delimiter field's text, trimmed, or " | " when that leaves nothing.
+// Never empty, never white space alone.
+QString resolve_delimiter(const QString &raw);
 
 // Each marker the notes give, in note order, with the one reading of the
 // notes that every file format shares: each line that holds the delimiter,

@@ -1,8 +1,9 @@
 #include "note_tables.h"
 
-#include "line_marks.h"
-#include "markerlist.h"
 #include "note_lines.h"
+
+#include "timecode/characters.h"
+#include "timecode/timecode_reading.h"
 
 #include <algorithm>
 #include <vector>

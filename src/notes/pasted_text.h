@@ -1,6 +1,6 @@
 #pragma once
 
-#include "html_text.h"
+#include "html/html_text.h"
 
 #include <QString>
 #include <QStringView>

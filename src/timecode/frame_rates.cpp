@@ -1,6 +1,6 @@
 #include "frame_rates.h"
 
-#include "markerlist.h"
+#include "characters.h"
 
 namespace markerlist {
 

@@ -4,8 +4,10 @@
 // {"html": ..., "text": ...}, and writes one a line, {"ours": [...],
 // "browser": [...]}: the comments and timecodes of the marker lines, the
 // delimiter " | ".
-#include "markerlist.h"
-#include "note_tables.h"
+#include "formats/avid_marker_list.h"
+#include "formats/format_settings.h"
+#include "notes/marker_reading.h"
+#include "notes/note_tables.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
