@@ -112,7 +112,8 @@ inline EdlRead read_resolve_edl(const QByteArray &bytes, int nominal)
         found.length = is_marker.captured(4).toLongLong();
         // The note is all Resolve reads before the first "|"; a line that
         // starts with a digit it reads as an event.
-        if (found.note.contains('|') || (!found.note.isEmpty() && found.note[0].isDigit()))
+        if (found.note.contains('|')
+            || (!found.note.isEmpty() && QChar::isDigit(found.note.toUcs4().front())))
             return fail("a note Resolve reads otherwise: " + found.note, i);
         const qint64 out = source_out == QString("24:00:00:00")
             ? qint64(24 * 3600 * nominal - 24 * 54 * dropped)

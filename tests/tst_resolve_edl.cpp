@@ -106,6 +106,18 @@ void TestResolveEdl::handles_each_trap_so_that_resolve_reads_the_note_whole_data
     QTest::newRow("a note that starts with a digit")
         << "01:00:00:00 | 2 frames early" << at_25
         << QStringList {"01:00:00:00 | - 2 frames early | 1"};
+    QTest::newRow("a note that starts with an Arabic-Indic digit")
+        << "01:00:00:00 | \u0663 frames late" << at_25
+        << QStringList {"01:00:00:00 | - \u0663 frames late | 1"};
+    QTest::newRow("a note that starts with a full-width digit")
+        << "01:00:00:00 | \uFF15 frames" << at_25
+        << QStringList {"01:00:00:00 | - \uFF15 frames | 1"};
+    QTest::newRow("a note that starts with a digit beyond the first 65,536 characters")
+        << "01:00:00:00 | \U0001D7D8 frames" << at_25
+        << QStringList {"01:00:00:00 | - \U0001D7D8 frames | 1"};
+    QTest::newRow("a note that starts with a letter beyond them")
+        << "01:00:00:00 | \U0001D400 frames" << at_25
+        << QStringList {"01:00:00:00 | \U0001D400 frames | 1"};
     QTest::newRow("a bar inside a note")
         << "01:00:00:00 | Grade: warmer | less red" << at_25
         << QStringList {"01:00:00:00 | Grade: warmer / less red | 1"};

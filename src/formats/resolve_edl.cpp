@@ -17,14 +17,23 @@ struct FrameMarker
     qint64 length = 1;
 };
 
+// The first character, whole where it takes two UTF-16 units.
+char32_t first_character(QStringView text)
+{
+    if (text.size() > 1 && text[0].isHighSurrogate() && text[1].isLowSurrogate())
+        return QChar::surrogateToUcs4(text[0], text[1]);
+    return text.isEmpty() ? U'\0' : char32_t(text[0].unicode());
+}
+
 // What Resolve reads of a marker's line: the note ends at the first "|",
 // and a line that starts with a digit is read as an event. A "|" becomes
-// "/", and a note that starts with a digit gets "- " before it.
+// "/", and a note that starts with a digit gets "- " before it: any digit,
+// "٣" or "５" as "3", since nothing tells which of them Resolve reads as one.
 QString note_for_resolve(const QString &note)
 {
     QString read = note;
     read.replace(u'|', u'/');
-    if (!read.isEmpty() && read.front() >= u'0' && read.front() <= u'9')
+    if (!read.isEmpty() && QChar::isDigit(first_character(read)))
         read.prepend(QStringLiteral("- "));
     return read;
 }
