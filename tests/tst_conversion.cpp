@@ -52,6 +52,8 @@ private slots:
     void marker_line_has_six_fields_in_order();
     void build_marker_lines_data();
     void build_marker_lines();
+    void writes_a_marker_as_long_as_its_range_lasts_data();
+    void writes_a_marker_as_long_as_its_range_lasts();
 };
 
 void TestConversion::trims_exactly_the_white_space_set()
@@ -283,6 +285,53 @@ void TestConversion::build_marker_lines()
     QCOMPARE(markerlist::build_marker_lines(notes, markerlist::resolve_track(""), delimiter,
                                             "white", stamp),
              expected);
+}
+
+void TestConversion::writes_a_marker_as_long_as_its_range_lasts_data()
+{
+    QTest::addColumn<markerlist::FrameRate>("rate");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("timecode"); // as written
+    QTest::addColumn<QString>("length"); // the last field
+
+    using R = markerlist::FrameRate;
+    QTest::newRow("a range that lasts") << R::fps_25 << "01:00:10:00 - 01:00:12:00 | Music"
+                                        << "01:00:10:00"
+                                        << "50";
+    QTest::newRow("a range of one frame") << R::fps_25 << "01:00:10:00 to 01:00:10:01 | Music"
+                                          << "01:00:10:00"
+                                          << "1";
+    // Any other field longer than a timecode is written whole, one frame long.
+    QTest::newRow("a timecode in brackets") << R::fps_25 << "[01:00:00:00] | Trim"
+                                            << "[01:00:00:00]"
+                                            << "1";
+    QTest::newRow("a range whose end comes before its start")
+        << R::fps_25 << "01:00:02:00 - 01:00:01:00 | x"
+        << "01:00:02:00 - 01:00:01:00"
+        << "1";
+    QTest::newRow("a range that ends where it starts")
+        << R::fps_25 << "01:00:02:00 - 01:00:02:00 | x"
+        << "01:00:02:00 - 01:00:02:00"
+        << "1";
+    QTest::newRow("a range with the rate unset") << R::unset << "01:00:10:00 - 01:00:12:00 | Music"
+                                                 << "01:00:10:00 - 01:00:12:00"
+                                                 << "1";
+}
+
+void TestConversion::writes_a_marker_as_long_as_its_range_lasts()
+{
+    QFETCH(markerlist::FrameRate, rate);
+    QFETCH(QString, line);
+    QFETCH(QString, timecode);
+    QFETCH(QString, length);
+
+    const QStringList fields
+        = markerlist::build_marker_lines(line, "V1", " | ", "white", stamp, rate)
+              .value(0)
+              .split('\t');
+    QCOMPARE(fields.size(), 6);
+    QCOMPARE(fields[1], timecode);
+    QCOMPARE(fields[5], length);
 }
 
 QTEST_GUILESS_MAIN(TestConversion)

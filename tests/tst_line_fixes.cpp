@@ -54,6 +54,8 @@ private slots:
     void makes_rows_note_lines_one_at_a_time_under_their_header();
     void moves_well_formed_timecodes_by_an_hour_data();
     void moves_well_formed_timecodes_by_an_hour();
+    void moves_a_range_by_an_hour_data();
+    void moves_a_range_by_an_hour();
     void reads_an_offset_at_the_rate_data();
     void reads_an_offset_at_the_rate();
     void moves_every_timecode_by_an_offset_data();
@@ -621,6 +623,30 @@ void TestLineFixes::moves_well_formed_timecodes_by_an_hour()
         QCOMPARE(markerlist::edited(notes, edits), moved);
         QCOMPARE(edits.size(), timecodes);
     }
+}
+
+void TestLineFixes::moves_a_range_by_an_hour_data()
+{
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<QString>("moved");
+
+    QTest::newRow("both ends") << "01:00:10:00 - 01:00:12:00 | Music"
+                               << "02:00:10:00 - 02:00:12:00 | Music";
+    QTest::newRow("an end with one digit of hours stays as typed")
+        << "01:00:00:00 - 1:00:05:00 | Music"
+        << "02:00:00:00 - 1:00:05:00 | Music";
+    QTest::newRow("an end past the day: the line stays whole")
+        << "22:00:00:00 - 23:30:00:00 | Music"
+        << "22:00:00:00 - 23:30:00:00 | Music";
+}
+
+void TestLineFixes::moves_a_range_by_an_hour()
+{
+    QFETCH(QString, notes);
+    QFETCH(QString, moved);
+
+    const QList<LineMark> marks = markerlist::mark_lines(notes, u" | ");
+    QCOMPARE(markerlist::edited(notes, markerlist::hours_moved(notes, marks, 1)), moved);
 }
 
 void TestLineFixes::reads_an_offset_at_the_rate_data()

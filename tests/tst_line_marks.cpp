@@ -506,6 +506,10 @@ void TestLineMarks::marks_the_rest_of_a_wrapped_note_data()
         << "01:00:01:00 | Swap the shot.\nand the wide" << QList<LineKind> {marker, left_out};
     QTest::newRow("a sentence under a sentence")
         << "01:00:01:00 | Swap the shot.\nThe wide is fine" << QList<LineKind> {marker, quiet};
+    for (const char *closing : {"?", "!", "\u2026"})
+        QTest::addRow("a sentence under a sentence that ends on \"%s\"", closing)
+            << "01:00:01:00 | Swap the shot" + QString::fromUtf8(closing) + "\nThe wide is fine"
+            << QList<LineKind> {marker, quiet};
     QTest::newRow("a closing bracket after the full stop")
         << "01:00:01:00 | Swap the shot (the wide.)\nThe wide is fine"
         << QList<LineKind> {marker, quiet};
@@ -949,6 +953,7 @@ void TestLineMarks::marks_what_else_needs_a_look_data()
         LineKind::dropped_note);
     row("text after a closing quote is no row", "01:00:40:00,\"Swap\" now,High", no_alert, no_fault,
         {}, LineKind::dropped_note);
+    row("a TAB at the end of the comment, trimmed", "01:00:00:00 | Trim the head\t", no_alert);
     row("TAB in the field", "12.\t01:02:03:04 | Trim", invisible, text_before);
     row("TAB around the delimiter, trimmed", "01:00:40:00\t|\tSwap", no_alert, no_fault, {},
         LineKind::marker, "|");
@@ -971,6 +976,9 @@ void TestLineMarks::marks_what_else_needs_a_look_data()
         two_notes, no_fault, "01:00:05:00");
     row("a timecode in the comment, no delimiter", "01:00:04:00 | Cut to 01:00:05:00 here",
         no_alert);
+    row("a timecode in the comment, the delimiter further on",
+        "01:00:00:00 - Hold 01:00:04:00 for a beat - then cut", no_alert, no_fault, {},
+        LineKind::marker, "-");
     row("a timecode in the comment, not well formed", "01:00:04:00 | Cut. 1:00:05:00 | And",
         no_alert);
     row("a timecode that opens the comment", "01:00:04:00 | 01:00:05:00 | And", no_alert);

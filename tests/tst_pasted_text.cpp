@@ -479,6 +479,18 @@ void TestPastedText::reads_a_table_of_notes_a_row_a_line_data()
         << " | "
         << "01:00:40:00 | Swap; the wide; Status: Open\n"
            "01:02:00:00 | Lose the flash; Status: Done\n01:03:00:00 | Status: Music";
+    // The first of a repeated colspan counts, as in HTML; a colspan without
+    // a value counts as 1.
+    QTest::newRow("a repeated colspan: the first counts")
+        << "<table><tr><th>TC</th><th colspan=\"1\" colspan=\"2\">Note</th><th>Priority</th></tr>"
+           "<tr><td>01:00:40:00</td><td>Trim</td><td>High</td></tr></table>"
+        << " | "
+        << "01:00:40:00 | Trim; Priority: High";
+    QTest::newRow("a colspan without a value, then one with it")
+        << "<table><tr><th>TC</th><th colspan colspan=2>Note</th><th>Priority</th></tr>"
+           "<tr><td>01:00:40:00</td><td>Trim</td><td>High</td></tr></table>"
+        << " | "
+        << "01:00:40:00 | Trim; Priority: High";
     QTest::newRow("a cell's TAB and line breaks become spaces")
         << "<table><tr><td>01:00:40:00</td><td style='white-space:pre'>Swap\tthe  wide\n"
            "   now</td></tr><tr><td>01:02:00:00</td><td>Lose<br><br>the flash</td></tr></table>"

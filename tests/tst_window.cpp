@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -827,6 +828,9 @@ void TestWindow::moves_every_timecode_by_a_typed_offset_data()
                                                              << "01:01:00;02 | a\n01:00:00;00 | b"
                                                              << asked.arg("29.97 drop frame")
             + "\ninformation | Move every timecode | Moved 2 lines by -00:00:10;00.";
+    // Cancel: nothing moves and nothing more is said.
+    QTest::newRow("cancelled") << "25"
+                               << "01:00:00:00 | a" << QString() << "" << asked.arg("25");
     QTest::newRow("an offset the rate lacks") << "25"
                                               << "01:00:00:00 | a"
                                               << "+00:00:00:25"
@@ -865,7 +869,19 @@ void TestWindow::moves_every_timecode_by_a_typed_offset()
     field<QComboBox>("frame_rate_dropdown")->setCurrentText(rate);
     QAction *move = item();
     QVERIFY(move);
-    ModalAnswers answers({enter(offset), press(QMessageBox::Ok)});
+    const ModalAnswers::Step cancel = [](QWidget *modal) {
+        auto *buttons = modal->findChild<QDialogButtonBox *>();
+        QAbstractButton *button = buttons ? buttons->button(QDialogButtonBox::Cancel) : nullptr;
+        QTimer::singleShot(0, modal, [modal, button] {
+            if (button)
+                button->click();
+            else
+                modal->close();
+        });
+    };
+    ModalAnswers answers(offset.isNull()
+                             ? QList<ModalAnswers::Step> {cancel}
+                             : QList<ModalAnswers::Step> {enter(offset), press(QMessageBox::Ok)});
     move->trigger();
     QApplication::activePopupWidget()->close();
     QTRY_VERIFY(answers.all_used());

@@ -1280,6 +1280,7 @@ private:
         QStringView style;
         bool hidden = false;
         int colspan = 1;
+        bool colspan_read = false; // the first of its repeats counts
     };
 
     // Up to and past the tag's '>'; false when the input ends first. Only
@@ -1302,6 +1303,10 @@ private:
             const QStringView attribute = in.sliced(name_start, at - name_start);
             if (kept && attribute.compare(QLatin1String("hidden"), Qt::CaseInsensitive) == 0)
                 kept->hidden = true;
+            const bool first_colspan = kept && !kept->colspan_read
+                && attribute.compare(QLatin1String("colspan"), Qt::CaseInsensitive) == 0;
+            if (first_colspan)
+                kept->colspan_read = true;
             while (at < in.size() && is_html_space(in[at]))
                 ++at;
             if (at >= in.size() || in[at] != u'=')
@@ -1330,7 +1335,7 @@ private:
             if (kept && kept->style.isNull()
                 && attribute.compare(QLatin1String("style"), Qt::CaseInsensitive) == 0)
                 kept->style = in.sliced(value_start, value_end - value_start);
-            if (kept && attribute.compare(QLatin1String("colspan"), Qt::CaseInsensitive) == 0)
+            if (first_colspan)
                 kept->colspan = span_of(in.sliced(value_start, value_end - value_start));
         }
     }
