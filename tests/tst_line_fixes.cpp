@@ -724,6 +724,17 @@ void TestLineFixes::moves_every_timecode_by_an_offset_data()
     QTest::newRow("a range whose end would leave the day is left whole")
         << "23:59:58:00 - 23:59:59:10 | a" << R::fps_25 << "+00:00:00:20"
         << "23:59:58:00 - 23:59:59:10 | a" << qsizetype(0) << qsizetype(1);
+    // Both ends of a range move alike, whatever its order, so that moving
+    // back gives the notes back.
+    QTest::newRow("a range whose end comes before its start")
+        << "01:00:02:00 - 01:00:01:00 | x" << R::fps_25 << "-00:00:02:00"
+        << "01:00:00:00 - 00:59:59:00 | x" << qsizetype(1) << qsizetype(0);
+    QTest::newRow("a range after a prefix")
+        << "TC 01:00:10:00 - 01:00:12:00 | x" << R::fps_25 << "+00:00:01:00"
+        << "TC 01:00:11:00 - 01:00:13:00 | x" << qsizetype(1) << qsizetype(0);
+    QTest::newRow("a range whose end names no frame at the rate: the start alone")
+        << "01:00:10:00 - 01:00:12:27 | x" << R::fps_25 << "+00:00:01:00"
+        << "01:00:11:00 - 01:00:12:27 | x" << qsizetype(1) << qsizetype(0);
     QTest::newRow("drop frame skips its labels, as written")
         << "01:00:59;29 | a\n01:09:59;29 | b\n01:00:59:29 | c\n23:59:59;29 | d" << R::fps_29_97_drop
         << "+00:00:00;01"
@@ -749,6 +760,12 @@ void TestLineFixes::moves_every_timecode_by_an_offset()
     QCOMPARE(markerlist::edited(notes, made.edits), moved);
     QCOMPARE(made.lines, lines);
     QCOMPARE(made.left, left);
+    if (left > 0)
+        return;
+    const QList<LineMark> moved_marks = markerlist::mark_lines(moved, u" | ", rate);
+    const markerlist::TimecodesMoved back = markerlist::timecodes_moved(
+        moved, moved_marks, -*markerlist::offset_frames(offset, rate), rate);
+    QCOMPARE(markerlist::edited(moved, back.edits), notes);
 }
 
 void TestLineFixes::changes_the_delimiter_only_when_every_note_becomes_a_marker_data()

@@ -828,6 +828,12 @@ void TestWindow::moves_every_timecode_by_a_typed_offset_data()
                                                              << "01:01:00;02 | a\n01:00:00;00 | b"
                                                              << asked.arg("29.97 drop frame")
             + "\ninformation | Move every timecode | Moved 2 lines by -00:00:10;00.";
+    QTest::newRow("a range whose end comes before its start moves whole")
+        << "25"
+        << "01:00:02:00 - 01:00:01:00 | x"
+        << "-00:00:02:00"
+        << "01:00:00:00 - 00:59:59:00 | x"
+        << asked.arg("25") + "\ninformation | Move every timecode | Moved 1 line by -00:00:02:00.";
     // Cancel: nothing moves and nothing more is said.
     QTest::newRow("cancelled") << "25"
                                << "01:00:00:00 | a" << QString() << "" << asked.arg("25");

@@ -653,9 +653,12 @@ TimecodesMoved timecodes_moved(QStringView text, const QList<LineMark> &marks, q
         if (mark.kind != LineKind::marker || (mark.faults & ~(text_before | text_after)))
             continue;
         const std::optional<Edit> start = move(mark.timecode_begin);
-        const std::optional<Edit> end
-            = mark.range_frames > 0 ? move(mark.range_end_begin) : std::nullopt;
-        if (!start || (mark.range_frames > 0 && !end)) {
+        // A range's end that names a frame moves with its start, whatever
+        // their order, so that a move and its opposite give the notes back.
+        const bool moves_end = mark.range_end_length == 11
+            && frame_of_timecode(text.sliced(mark.range_end_begin, 11), rate).has_value();
+        const std::optional<Edit> end = moves_end ? move(mark.range_end_begin) : std::nullopt;
+        if (!start || (moves_end && !end)) {
             ++moved.left;
             continue;
         }

@@ -113,8 +113,9 @@ QString edited(QStringView text, const QList<Edit> &edits);
 QList<Edit> hours_moved(QStringView text, const QList<LineMark> &marks, int hours);
 
 // Every timecode of a line that gives a marker, well-formed at a set rate,
-// moved by `frames` (later, or earlier where negative), with the end of a
-// range that lasts; a line whose timecodes would leave the day is left.
+// moved by `frames` (later, or earlier where negative), with a range's end
+// that names a frame at the rate; a line whose timecodes would leave the
+// day is left.
 struct TimecodesMoved
 {
     QList<Edit> edits;
