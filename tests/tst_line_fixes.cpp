@@ -98,6 +98,14 @@ void TestLineFixes::fixes_a_line_data()
                            << "01:00:03:00: Colon" << delimiter << "01:00:03:00 | Colon";
     QTest::newRow("TAB") << " | "
                          << "01:00:03:00\tTab" << delimiter << "01:00:03:00 | Tab";
+    // A timecode fix never writes the delimiter inside the timecode: the
+    // marker would end there.
+    QTest::newRow("dots, with a colon for the delimiter")
+        << ":"
+        << "01.02.03.04: Trim" << timecode << QString();
+    QTest::newRow("dots, with a bar for the delimiter")
+        << "|"
+        << "01.02.03.04| Trim" << timecode << "01:02:03:04| Trim";
     QTest::newRow("space alone") << " | "
                                  << "01:00:03:00 Space" << delimiter << "01:00:03:00 | Space";
     QTest::newRow("leading space kept") << " | "

@@ -231,7 +231,8 @@ QList<std::pair<Reading, QString>> readings_of(QStringView timecode, FrameRate r
     return readings;
 }
 
-QList<Fix> timecode_fixes(QStringView text, const LineMark &mark, FrameRate rate)
+QList<Fix> timecode_fixes(QStringView text, const LineMark &mark, QStringView delimiter,
+                          FrameRate rate)
 {
     constexpr unsigned unreadable
         = empty | no_timecode | letters | hours | minutes | seconds | frames;
@@ -251,8 +252,20 @@ QList<Fix> timecode_fixes(QStringView text, const LineMark &mark, FrameRate rate
         readings.append({Reading::without_drop_frame,
                          timecode.first(8).toString() + u':' + timecode.last(2).toString()});
     }
+    const qsizetype timecode_end = mark.timecode_begin + mark.timecode_length;
+    const QStringView before
+        = text.sliced(mark.field_begin, mark.timecode_begin - mark.field_begin);
+    const QStringView after
+        = text.sliced(timecode_end, mark.field_begin + mark.field_length - timecode_end);
+    const std::optional<Marker> now = marker_of(line_of(text, mark), delimiter);
     QList<Fix> fixes;
     for (const auto &[reading, written] : readings) {
+        // A timecode that holds the delimiter would split there.
+        if (!now
+            || !gives_marker(text, mark, {{mark.timecode_begin, mark.timecode_length, written}},
+                             delimiter, before.toString() + written + after.toString(),
+                             now->comment))
+            continue;
         Fix fix;
         fix.kind = FixKind::timecode;
         fix.reading = reading;
@@ -491,7 +504,7 @@ QList<Fix> fixes_of_line(QStringView text, const QList<LineMark> &marks, qsizety
     if (!(mark.alerts & quoted)) {
         add(delimiter_fix(text, mark, delimiter));
         add(text_beside_fix(text, mark, delimiter));
-        fixes.append(timecode_fixes(text, mark, rate));
+        fixes.append(timecode_fixes(text, mark, delimiter, rate));
         add(invisible_fix(text, mark));
         add(split_fix(text, mark));
         add(range_fix(text, mark, delimiter));
