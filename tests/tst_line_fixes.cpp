@@ -43,6 +43,8 @@ class TestLineFixes : public QObject
 private slots:
     void fixes_a_line_data();
     void fixes_a_line();
+    void never_deletes_a_note_data();
+    void never_deletes_a_note();
     void offers_each_likely_reading_of_a_timecode_data();
     void offers_each_likely_reading_of_a_timecode();
     void joins_a_wrapped_note_at_once_from_any_of_its_lines_data();
@@ -204,14 +206,19 @@ void TestLineFixes::fixes_a_line_data()
     QTest::newRow("a timecode in a sentence can go")
         << " | "
         << "Please look at 01:00:05:00 again" << FixKind::delete_this_line << "";
-    QTest::newRow("hours above 23 can go") << " | "
-                                           << "25:00:00:00 | x" << FixKind::delete_this_line << "";
+    QTest::newRow("hours above 23: a note, never deleted")
+        << " | "
+        << "25:00:00:00 | x" << FixKind::delete_this_line << QString();
     QTest::newRow("a line with a fix has no delete")
         << " | "
         << "01:00:03:00 - x" << FixKind::delete_this_line << QString();
 
     // No fix: the user has to look.
     const QString none = QString();
+    QTest::newRow("a few words that lead to a time")
+        << " | "
+        << "Also at 01:08:00:00 the music cuts out abruptly" << delimiter
+        << "01:08:00:00 | the music cuts out abruptly";
     QTest::newRow("inside a sentence") << " | "
                                        << "Please look at 01:00:05:00 again" << delimiter << none;
     QTest::newRow("a delimiter that holds a line break") << "|\r\n|"
@@ -277,6 +284,44 @@ void TestLineFixes::fixes_a_line()
                  [kind](const Fix &fix) { return fix.kind == kind; });
     QCOMPARE(of_kind.size(), 1);
     QCOMPARE(markerlist::edited(line, of_kind.first().edits), fixed);
+}
+
+void TestLineFixes::never_deletes_a_note_data()
+{
+    QTest::addColumn<QString>("delimiter");
+    QTest::addColumn<markerlist::FrameRate>("rate");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("deleted"); // offered "Delete this line"
+
+    using R = markerlist::FrameRate;
+    // A note keeps its mark until the user types: no fix loses it.
+    QTest::newRow("frames past the rate")
+        << " | " << R::fps_25 << "01:03:12:27 | flash frame on the cut" << false;
+    QTest::newRow("hours above 23") << " | " << R::unset << "25:00:00:00 | x" << false;
+    QTest::newRow("a letter for a digit") << " | " << R::unset << "01:00:0O:00 | x" << false;
+    QTest::newRow("a timecode that only the delimiter would split")
+        << ":" << R::unset << "01.02.03.04: Trim" << false;
+    QTest::newRow("a dropped note with no comment") << " | " << R::unset << "01:00:05:00" << false;
+    // Lines that are no note can go.
+    QTest::newRow("a sentence with a time in it")
+        << " | " << R::unset << "We looked again at 01:00:05:00 yesterday" << true;
+    QTest::newRow("a marker with no timecode at all")
+        << " | " << R::unset << " | no timecode" << true;
+}
+
+void TestLineFixes::never_deletes_a_note()
+{
+    QFETCH(QString, delimiter);
+    QFETCH(markerlist::FrameRate, rate);
+    QFETCH(QString, line);
+    QFETCH(bool, deleted);
+
+    const QList<LineMark> marks = markerlist::mark_lines(line, delimiter, rate);
+    QVERIFY(markerlist::needs_a_look(marks.first()));
+    const QList<Fix> fixes = fixes_of(line, delimiter, 0, rate);
+    QCOMPARE(std::any_of(fixes.cbegin(), fixes.cend(),
+                         [](const Fix &fix) { return fix.kind == FixKind::delete_this_line; }),
+             deleted);
 }
 
 void TestLineFixes::offers_each_likely_reading_of_a_timecode_data()
@@ -548,8 +593,8 @@ void TestLineFixes::fixes_every_line_alike_at_once_data()
         << FixKind::table_row << 2
         << "01:00:30:00 | Ben; Flash\n01:00:40:00 | Swap; Priority: High";
     QTest::newRow("deleting a line is never alike")
-        << "25:00:00:00 | a\n26:00:00:00 | b" << FixKind::delete_this_line << 1
-        << "26:00:00:00 | b";
+        << "We looked again at 01:00:05:00 today\nWe looked again at 01:00:06:00 today"
+        << FixKind::delete_this_line << 1 << "We looked again at 01:00:06:00 today";
 }
 
 void TestLineFixes::fixes_every_line_alike_at_once()

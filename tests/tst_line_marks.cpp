@@ -179,6 +179,25 @@ void TestLineMarks::marks_a_line_data()
     row("inside a sentence", "The car at 01:23:00:00 is out of sync", " | ", dropped, "01:23:00:00",
         inside);
     row("two words before it", "Sync at 01:23:00:00 is off", " | ", dropped, "01:23:00:00", inside);
+    // A few words that lead to a time are a prefix.
+    row("Also at before it", "Also at 01:08:00:00 the music cuts out abruptly", " | ", dropped,
+        "01:08:00:00", prefix);
+    row("And then at before it", "And then at 01:08:00:00 cut", " | ", dropped, "01:08:00:00",
+        prefix);
+    row("Check around before it", "Check around 01:08:00:00 the cut", " | ", dropped, "01:08:00:00",
+        prefix);
+    row("Also from before it", "also from 01:08:00:00 the music", " | ", dropped, "01:08:00:00",
+        prefix);
+    row("And then @ before it", "And then @ 01:08:00:00 the music", " | ", dropped, "01:08:00:00",
+        prefix);
+    row("four such words are a sentence", "And then also at 01:08:00:00 cut", " | ", dropped,
+        "01:08:00:00", inside);
+    row("a sentence ending on at", "so far they only flagged the swearing at 00:08:12:00", " | ",
+        dropped, "00:08:12:00", inside);
+    row("words of a sentence, then at", "The car at 01:23:00:00 is out", " | ", dropped,
+        "01:23:00:00", inside);
+    row("a word that leads to a time, not last", "Also the car 01:23:00:00 is out", " | ", dropped,
+        "01:23:00:00", inside);
 
     row("greeting", "Hi all, notes below:", " | ", quiet);
     row("hour and minute", "10:30 works for me", " | ", quiet);

@@ -59,6 +59,7 @@ private slots:
     void offers_each_likely_reading_and_says_what_it_takes();
     void names_each_new_fix_and_makes_it_data();
     void names_each_new_fix_and_makes_it();
+    void offers_no_deletion_of_a_note();
     void fixes_by_mouse_and_by_keyboard_in_one_undo_step_data();
     void fixes_by_mouse_and_by_keyboard_in_one_undo_step();
     void fixes_all_alike_and_keeps_the_view_data();
@@ -231,6 +232,11 @@ void TestNoteFixes::names_each_new_fix_and_makes_it_data()
         << "Hi\nWe said 01:00:30:00 would do\nThanks" << 1 << QStringList {"Delete this line", "--"}
         << "Hi\nThanks"
         << "Not set";
+    QTest::newRow("a few words that lead to a time")
+        << "Also at 01:08:00:00 the music cuts out abruptly" << 0
+        << QStringList {"Delete \"Also at\" and put \" | \" after the timecode", "--"}
+        << "01:08:00:00 | the music cuts out abruptly"
+        << "Not set";
     QTest::newRow("labels drop frame skips")
         << "01:01:00;00 | Swell\n01:02:00;01 | Cut" << 0
         << QStringList {"Move 01:01:00;00, which drop frame skips, to the next frame: 01:01:00;02",
@@ -243,6 +249,19 @@ void TestNoteFixes::names_each_new_fix_and_makes_it_data()
                         "Write 2 timecodes without drop frame"}
         << "01:01:00;00 | Swell\n01:02:00:01 | Cut"
         << "29.97 non-drop";
+}
+
+// A note whose timecode the menu can't mend keeps its mark: deleting it would
+// lose the note, so the menu offers only the ways to the lines to look at.
+void TestNoteFixes::offers_no_deletion_of_a_note()
+{
+    window->findChild<QComboBox *>("frame_rate_dropdown")->setCurrentText("25");
+    editor()->setPlainText("01:03:12:27 | flash frame on the cut");
+    QMenu *menu = open_menu(0, "mouse");
+    QVERIFY(menu);
+    QCOMPARE(names_of(menu).value(0), QString("Next line that needs a look"));
+    QVERIFY(!names_of(menu).join('\n').contains("Delete this line"));
+    menu->close();
 }
 
 // Each new mark's fix, named in words a user reads, made in one step that

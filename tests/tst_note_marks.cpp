@@ -432,7 +432,7 @@ void TestNoteMarks::tooltips_say_what_to_do_data()
                                        << ""
                                        << dropped
             + "Its timecode stands inside a sentence, and it holds no delimiter.\n"
-              "To make it a marker, start the line with the timecode and \" | \".";
+              "If this is a note, start the line with the timecode and \" | \".";
     QTest::newRow("en dash") << "01:05:00:12 \u2013 Warmer"
                              << "-"
                              << dropped

@@ -400,7 +400,7 @@ QString explain_dropped_note(const LineMark &mark, QStringView text, QStringView
     if (mark.place == TimecodePlace::inside) {
         lines << NoteMarks::tr("Its timecode stands inside a sentence, and it holds no "
                                "delimiter.");
-        lines << NoteMarks::tr("To make it a marker, start the line with the timecode and %1.")
+        lines << NoteMarks::tr("If this is a note, start the line with the timecode and %1.")
                      .arg(wanted);
         return lines.join(u'\n');
     }

@@ -332,7 +332,25 @@ Edit line_deleted(const QList<LineMark> &marks, qsizetype line)
     return {begin, end - begin, {}};
 }
 
-// A line that needs a look and has no other fix can still be deleted.
+// A note, or a note's rest: deleting the line would lose a note. A line
+// whose timecode stands inside a sentence, or with no timecode, is none.
+bool is_a_note(const LineMark &mark)
+{
+    switch (mark.kind) {
+    case LineKind::marker:
+        return !(mark.faults & (empty | no_timecode));
+    case LineKind::dropped_note:
+        return mark.place != TimecodePlace::inside;
+    case LineKind::left_out:
+        return true;
+    case LineKind::quiet:
+        return false;
+    }
+    return false;
+}
+
+// A line that needs a look and has no other fix can still be deleted,
+// unless it is a note: it keeps its mark until the user types.
 std::optional<Fix> delete_line_fix(const QList<LineMark> &marks, qsizetype line, bool has_other_fix)
 {
     const LineMark &mark = marks[line];
@@ -343,7 +361,7 @@ std::optional<Fix> delete_line_fix(const QList<LineMark> &marks, qsizetype line,
     } else if (mark.kind == LineKind::marker && (mark.faults & no_timecode)) {
         fix.kind = FixKind::delete_line;
         fix.like = QStringLiteral("delete");
-    } else if (needs_a_look(mark) && !has_other_fix) {
+    } else if (needs_a_look(mark) && !has_other_fix && !is_a_note(mark)) {
         fix.kind = FixKind::delete_this_line;
         fix.like = QStringLiteral("line %1").arg(mark.begin); // no other is alike
     } else {

@@ -47,7 +47,8 @@ enum class FixKind {
     range,
     // A line quoted from an earlier mail: the line goes.
     delete_quoted,
-    // A line that needs a look and has no other fix: the line goes, so that
+    // A line that needs a look, has no other fix and is no note (a sentence
+    // with a time in it, a marker with no timecode): the line goes, so that
     // the count can reach nothing left to look at. Never alike with another.
     delete_this_line,
     // A row of a table of notes: the line becomes its note line, timecode,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace markerlist {
 
@@ -66,6 +67,21 @@ TimecodeSpan range_end(QStringView after)
     if (!looks_like_timecode || end != after.size())
         return {};
     return {i, end};
+}
+
+// The words that lead to a time in a note's prefix, "Also at", "And then
+// at", and the words before a time that end it.
+constexpr std::array<std::u16string_view, 6> leading_words {u"also",  u"and",  u"then",
+                                                            u"check", u"plus", u"again"};
+constexpr std::array<std::u16string_view, 3> words_before_a_time {u"at", u"around", u"from"};
+
+template<std::size_t N>
+bool is_word_of(QStringView word, const std::array<std::u16string_view, N> &words)
+{
+    return std::any_of(words.cbegin(), words.cend(), [word](std::u16string_view one) {
+        return word.compare(QStringView(one.data(), qsizetype(one.size())), Qt::CaseInsensitive)
+            == 0;
+    });
 }
 
 bool only_invisible(QStringView text)
@@ -227,6 +243,10 @@ TimecodePlace place_before(QStringView before)
     int words = 0;
     qsizetype i = 0;
     bool any = false;
+    // Words that lead to a time, as in "Also at", "And then at", "Check @":
+    // each but the last one of these, the last "at", "around" or "from".
+    bool leads_to_a_time = true;
+    QStringView last_word;
     while (i < before.size()) {
         if (!before[i].isLetterOrNumber()) {
             any = any || !is_white_space(before[i]);
@@ -234,16 +254,29 @@ TimecodePlace place_before(QStringView before)
             continue;
         }
         bool letters_in_it = false;
+        const qsizetype word = i;
         while (i < before.size() && before[i].isLetterOrNumber()) {
             letters_in_it = letters_in_it || !is_digit(before[i]);
             ++i;
         }
         any = true;
-        words += letters_in_it ? 1 : 0;
+        if (!letters_in_it)
+            continue;
+        ++words;
+        if (!last_word.isEmpty())
+            leads_to_a_time = leads_to_a_time && is_word_of(last_word, leading_words);
+        last_word = before.sliced(word, i - word);
     }
     if (!any)
         return TimecodePlace::start;
-    return words <= 1 ? TimecodePlace::after_prefix : TimecodePlace::inside;
+    if (words <= 1)
+        return TimecodePlace::after_prefix;
+    const QStringView tail = trimmed_view(before);
+    leads_to_a_time = leads_to_a_time && words <= most_words_leading_to_a_time
+        && (tail.endsWith(u'@')
+                ? is_word_of(last_word, leading_words)
+                : tail.endsWith(last_word) && is_word_of(last_word, words_before_a_time));
+    return leads_to_a_time ? TimecodePlace::after_prefix : TimecodePlace::inside;
 }
 
 bool is_timecode_cell(QStringView cell)
