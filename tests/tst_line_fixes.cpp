@@ -100,6 +100,9 @@ void TestLineFixes::fixes_a_line_data()
                            << "01:00:03:00: Colon" << delimiter << "01:00:03:00 | Colon";
     QTest::newRow("TAB") << " | "
                          << "01:00:03:00\tTab" << delimiter << "01:00:03:00 | Tab";
+    QTest::newRow("a row whose timecode cell holds the delimiter")
+        << "-"
+        << "TC-01:00:10:00\tSwap\tOpen" << FixKind::table_row << "01:00:10:00 - Swap; Open";
     // A timecode fix never writes the delimiter inside the timecode: the
     // marker would end there.
     QTest::newRow("dots, with a colon for the delimiter")

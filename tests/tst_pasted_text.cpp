@@ -460,7 +460,7 @@ void TestPastedText::reads_a_table_of_notes_a_row_a_line_data()
         << "<table><tr><td>1</td><td>01:00:40:00</td><td>Trim</td><td></td><td>High</td></tr>"
            "<tr><td>2</td><td>TC 01:02:00:00</td><td>Flash</td></tr></table>"
         << " | "
-        << "01:00:40:00 | Trim; High\nTC 01:02:00:00 | Flash";
+        << "01:00:40:00 | Trim; High\n01:02:00:00 | Flash";
     QTest::newRow("no cell after the timecode: the cells before it")
         << "<table><tr><td>Trim</td><td>01:00:40:00</td></tr>"
            "<tr><td>Flash</td><td>now</td><td>01:02:00:00</td></tr></table>"
@@ -491,6 +491,27 @@ void TestPastedText::reads_a_table_of_notes_a_row_a_line_data()
            "<tr><td>01:00:40:00</td><td>Trim</td><td>High</td></tr></table>"
         << " | "
         << "01:00:40:00 | Trim; Priority: High";
+    // The timecode or the range alone starts the note line, so that the
+    // delimiter never splits it.
+    QTest::newRow("a prefix that holds the delimiter is left out")
+        << "<table><tr><td>TC-01:00:10:00</td><td>Swap</td></tr>"
+           "<tr><td>at 01:00:20:00</td><td>Trim</td></tr></table>"
+        << "-"
+        << "01:00:10:00 - Swap\n01:00:20:00 - Trim";
+    QTest::newRow("a range that holds the delimiter, written with to")
+        << "<table><tr><td>01:00:10:00 - 01:00:12:00</td><td>Music</td></tr>"
+           "<tr><td>01:00:20:00</td><td>Trim</td></tr></table>"
+        << "-"
+        << "01:00:10:00 to 01:00:12:00 - Music\n01:00:20:00 - Trim";
+    QTest::newRow("a range that holds the delimiter either way: its end in the note")
+        << "<table><tr><td>01:00:10:00 until 01:00:12:00</td><td>Music</td></tr>"
+           "<tr><td>01:00:20:00</td><td>Trim</td></tr></table>"
+        << "t"
+        << "01:00:10:00 t (to 01:00:12:00) Music\n01:00:20:00 t Trim";
+    QTest::newRow("a timecode that holds the delimiter gives no note line")
+        << "<table><tr><td>01:00:10:00</td><td>Swap</td></tr></table>"
+        << ":"
+        << "01:00:10:00\nSwap";
     QTest::newRow("a cell's TAB and line breaks become spaces")
         << "<table><tr><td>01:00:40:00</td><td style='white-space:pre'>Swap\tthe  wide\n"
            "   now</td></tr><tr><td>01:02:00:00</td><td>Lose<br><br>the flash</td></tr></table>"

@@ -76,6 +76,29 @@ QString one_line(QStringView cell)
     return line;
 }
 
+// What a timecode cell gives the note line: its timecode alone, or its
+// range, without a prefix ("TC", "at") that the delimiter might split. A
+// range that holds the delimiter is written "A to B", or else its end goes
+// before the note, "(to B)". Empty where its timecode holds the delimiter.
+std::pair<QString, QString> timecode_and_range_of(QStringView cell, QStringView delimiter)
+{
+    const QStringView field = trimmed_view(cell);
+    const TimecodeField read = read_timecode_field(field, FrameRate::unset);
+    const QStringView start = field.sliced(read.timecode_begin, read.timecode_length);
+    if (read.range_end_length == 0)
+        return {start.contains(delimiter) ? QString() : start.toString(), {}};
+    const QStringView range = field.sliced(read.timecode_begin);
+    if (!range.contains(delimiter))
+        return {range.toString(), {}};
+    const QStringView end = field.sliced(read.range_end_begin, read.range_end_length);
+    const QString with_to = start.toString() + QStringLiteral(" to ") + end.toString();
+    if (!with_to.contains(delimiter))
+        return {with_to, {}};
+    if (start.contains(delimiter))
+        return {};
+    return {start.toString(), QStringLiteral("(to ") + end.toString() + u')'};
+}
+
 // The first cell that holds a timecode, or -1.
 qsizetype timecode_cell(const TableRow &row)
 {
@@ -156,12 +179,16 @@ QString note_line_of(const TableRow &row, const Header *header, QStringView deli
     }
     if (timecode < 0 || parts.isEmpty())
         return {};
+    const auto [timecode_text, range_end] = timecode_and_range_of(row[timecode].text, delimiter);
+    if (timecode_text.isEmpty())
+        return {};
+    if (!range_end.isEmpty())
+        parts.front().prepend(range_end + u' ');
     // Spaced as a person types it: the marker is the same, as both sides of
     // the delimiter are trimmed.
     const QLatin1String before(delimiter.isEmpty() || is_white_space(delimiter.front()) ? "" : " ");
     const QLatin1String after(delimiter.isEmpty() || is_white_space(delimiter.back()) ? "" : " ");
-    return one_line(row[timecode].text) + before + delimiter.toString() + after
-        + parts.join(cell_joiner);
+    return timecode_text + before + delimiter.toString() + after + parts.join(cell_joiner);
 }
 
 TableRow tab_separated_cells(QStringView line)

@@ -48,8 +48,11 @@ struct Header
 // The header a row is: one that names a timecode column, in any letter case.
 std::optional<Header> header_of(const TableRow &row);
 
-// The note line a row of a table of notes gives: its timecode cell, the
-// delimiter, then its note, with no TAB or line break in it. Under a header,
+// The note line a row of a table of notes gives: its timecode cell's
+// timecode or range alone, the delimiter, then its note, with no TAB or line
+// break in it. A range that holds the delimiter is written "A to B", or
+// else its end goes first in the note, "(to B)"; a timecode that holds it
+// gives no note line. Under a header,
 // the note is the note columns' cells, then each label's, "Priority: High";
 // with none, the cells after the first timecode cell (or, where there are
 // none, those before it). Empty cells are left out, and the cells are joined

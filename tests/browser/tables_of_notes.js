@@ -45,10 +45,18 @@ function firstTimecode(s) {
     return null;
 }
 
-// What stands before may be a prefix: symbols, numbers and one word at most.
+// What stands before may be a prefix: symbols, numbers and one word at most,
+// or up to three words that lead to a time: "also", "and", "then", "check",
+// "plus" or "again", then "at", "around", "from" or "@".
 function isPrefix(before) {
     const words = (before.match(/[\p{L}\p{N}]+/gu) || []).filter((w) => /[^0-9]/.test(w));
-    return words.length <= 1;
+    if (words.length <= 1) return true;
+    if (words.length > 3) return false;
+    const leading = (w) => ['also', 'and', 'then', 'check', 'plus', 'again'].includes(w.toLowerCase());
+    const last = words[words.length - 1];
+    if (trim(before).endsWith('@')) return words.every(leading);
+    return trim(before).endsWith(last) && words.slice(0, -1).every(leading)
+        && ['at', 'around', 'from'].includes(last.toLowerCase());
 }
 
 function isRangeEnd(after) {
@@ -126,9 +134,27 @@ function noteLine(cells, header, delimiter) {
         }
     }
     if (timecode < 0 || !parts.length) return null;
+    // The timecode or the range alone; a range that holds the delimiter as
+    // "A to B", or else its end first in the note; a timecode that holds it,
+    // no line.
+    const cell = trim(cells[timecode].text);
+    const found = firstTimecode(cell);
+    const start = cell.slice(found.begin, found.end);
+    let written = start;
+    if (found.end < cell.length && isRangeEnd(cell.slice(found.end))) {
+        const end = cell.slice(cell.length - [...cell.slice(found.end)].reverse()
+            .findIndex((c) => !(isDigit(c) || ':;.'.includes(c))));
+        written = cell.slice(found.begin);
+        if (written.includes(delimiter)) written = `${start} to ${end}`;
+        if (written.includes(delimiter)) {
+            written = start;
+            parts[0] = `(to ${end}) ${parts[0]}`;
+        }
+    }
+    if (written.includes(delimiter)) return null;
     const before = isWhite(delimiter[0]) ? '' : ' ';
     const after = isWhite(delimiter[delimiter.length - 1]) ? '' : ' ';
-    return oneLine(cells[timecode].text) + before + delimiter + after + parts.join('; ');
+    return written + before + delimiter + after + parts.join('; ');
 }
 
 function rendered(element) {
