@@ -584,6 +584,17 @@ void TestLineFixes::fixes_every_line_alike_at_once_data()
     QTest::newRow("a header after a CSV file's byte-order mark")
         << QChar(0xFEFF) + QString("Timecode,Comment,Status\n01:00:40:00,Swap,Open")
         << FixKind::table_row << 1 << "01:00:40:00 | Swap; Status: Open";
+    QTest::newRow("a quoted header after a byte-order mark, under a line of text")
+        << "Notes below\n" + QString(QChar(0xFEFF))
+            + "\"Timecode\",\"Comment\",\"Status\"\n01:00:40:00,Swap,Open"
+        << FixKind::table_row << 1 << "Notes below\n01:00:40:00 | Swap; Status: Open";
+    QTest::newRow("CSV cells that start with a space")
+        << "Timecode,Comment,Status\n01:00:00:00, Swap,Open\n01:00:01:00, Swap | now,Open"
+        << FixKind::table_row << 2
+        << "01:00:00:00 | Swap; Status: Open\n01:00:01:00 | Swap | now; Status: Open";
+    QTest::newRow("a TAB inside a quoted CSV field")
+        << "Timecode,Comment,Status\n01:00:40:00,\"Swap\tthe wide\",Open" << FixKind::table_row
+        << 1 << "01:00:40:00 | Swap the wide; Status: Open";
     QTest::newRow("rows with no header, and a line that is none")
         << "01:00:40:00\tSwap\tHigh\n01:01:00:00 | Trim\n01:02:00:00\tFlash\tLow"
         << FixKind::table_row << 2

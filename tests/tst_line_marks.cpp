@@ -964,6 +964,12 @@ void TestLineMarks::marks_what_else_needs_a_look_data()
         LineKind::dropped_note);
     row("CSV's quoted commas and quotes", "1,Ana,\"Swap the wide, \"\"now\"\"\",01:00:40:00",
         table_row, no_fault, {}, LineKind::dropped_note);
+    row("a CSV cell that starts with a space", "01:00:00:00, Swap,Open", table_row, no_fault, {},
+        LineKind::dropped_note);
+    row("a CSV cell that starts with a space, the delimiter in another",
+        "01:00:01:00, Swap | now,Open", table_row, text_after);
+    row("a TAB inside a quoted CSV field", "01:00:40:00,\"Swap\tthe wide\",High", table_row,
+        no_fault, {}, LineKind::dropped_note);
     row("a sentence with commas is no row", "01:00:40:00, swap the wide, then trim", no_alert,
         no_fault, {}, LineKind::dropped_note);
     row("two comma-separated values are no row", "01:00:40:00,Swap", no_alert, no_fault, {},

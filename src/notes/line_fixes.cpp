@@ -469,9 +469,9 @@ std::vector<qsizetype> header_lines(QStringView text, const QList<LineMark> &mar
         if (above < 0)
             continue;
         const QStringView row = line_of(text, mark);
-        if (above != read || row.contains(u'\t') != tabs) {
+        if (above != read || splits_at_tabs(row) != tabs) {
             read = above;
-            tabs = row.contains(u'\t');
+            tabs = splits_at_tabs(row);
             is_header = header_of_line(line_of(text, marks[above]), row).has_value();
         }
         if (is_header)

@@ -202,7 +202,9 @@ TableRow tab_separated_cells(QStringView line)
 TableRow comma_separated_fields(QStringView line, int fewest)
 {
     TableRow row;
-    qsizetype i = 0;
+    // The byte-order mark that opens a file Excel saved: no part of a field,
+    // so that a quoted first field is read as one.
+    qsizetype i = line.startsWith(u'\uFEFF') ? 1 : 0;
     for (;;) {
         QString field;
         if (i < line.size() && line[i] == u'"') {
@@ -242,18 +244,26 @@ TableRow comma_separated_fields(QStringView line, int fewest)
 
 namespace {
 
-// As a program writes comma-separated values: no space after a comma,
-// where a person writing a sentence puts one.
+// As a program writes comma-separated values: a comma with no space after
+// it, where a person writing a sentence puts one after each. A program
+// writes a cell that starts with a space as it is: "01:00:00:00, Swap,Open".
 bool written_by_a_program(QStringView line)
 {
     bool quoted = false;
     for (qsizetype i = 0; i < line.size(); ++i) {
         if (line[i] == u'"')
             quoted = !quoted;
-        else if (!quoted && line[i] == u',' && i + 1 < line.size() && is_white_space(line[i + 1]))
-            return false;
+        else if (!quoted && line[i] == u','
+                 && (i + 1 == line.size() || !is_white_space(line[i + 1])))
+            return true;
     }
-    return true;
+    return false;
+}
+
+bool is_comma_separated(QStringView line)
+{
+    return line.contains(u',') && written_by_a_program(line)
+        && !comma_separated_fields(line, 3).isEmpty();
 }
 
 bool has_note_and_timecode(const TableRow &row)
@@ -270,9 +280,23 @@ bool has_note_and_timecode(const TableRow &row)
 
 } // namespace
 
+bool splits_at_tabs(QStringView line)
+{
+    if (!line.contains(u'\t'))
+        return false;
+    bool quoted = false;
+    for (const QChar c : line) {
+        if (c == u'"')
+            quoted = !quoted;
+        else if (c == u'\t' && !quoted)
+            return true;
+    }
+    return !is_comma_separated(line);
+}
+
 TableRow cells_of_row(QStringView line)
 {
-    if (line.contains(u'\t'))
+    if (splits_at_tabs(line))
         return tab_separated_cells(line);
     if (line.contains(u',') && written_by_a_program(line))
         return comma_separated_fields(line, 3);
@@ -294,7 +318,7 @@ bool is_table_row(QStringView line, QStringView delimiter)
 
 std::optional<Header> header_of_line(QStringView line, QStringView row)
 {
-    if (row.contains(u'\t'))
+    if (splits_at_tabs(row))
         return line.contains(u'\t') ? header_of(tab_separated_cells(line)) : std::nullopt;
     const TableRow fields = comma_separated_fields(line);
     return fields.isEmpty() ? std::nullopt : header_of(fields);

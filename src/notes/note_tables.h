@@ -71,12 +71,17 @@ TableRow tab_separated_cells(QStringView line);
 TableRow comma_separated_fields(QStringView line, int fewest = 2);
 
 // A line that is a row of a table of notes: cells split by TABs, or comma-
-// separated values as a program writes them (no space after a comma), one
+// separated values as a program writes them (a comma with no space after it), one
 // of them a timecode cell and another not empty, and three cells at least,
 // or two with the delimiter in one: a TAB alone where the delimiter belongs
 // is a near miss. A marker whose timecode field is a well-formed timecode is
 // no row: the TAB is beside its delimiter.
 bool is_table_row(QStringView line, QStringView delimiter);
+
+// True when a row's cells are split at TABs rather than at commas: it holds
+// a TAB outside double quotes, or reads as no comma-separated values, which
+// may hold a TAB inside a quoted field.
+bool splits_at_tabs(QStringView line);
 
 // The cells of a line that is_table_row takes, split as it splits them.
 TableRow cells_of_row(QStringView line);
