@@ -65,6 +65,7 @@ private slots:
     void changes_the_delimiter_only_when_every_note_becomes_a_marker_data();
     void changes_the_delimiter_only_when_every_note_becomes_a_marker();
     void fixing_all_damaged_notes_gives_the_markers_of_the_clean_notes();
+    void every_fix_gives_the_marker_it_promises_or_leaves_its_line_marked();
 };
 
 // The one fix of a one-line note, and the line it leaves; "" for no fix.
@@ -100,6 +101,21 @@ void TestLineFixes::fixes_a_line_data()
                            << "01:00:03:00: Colon" << delimiter << "01:00:03:00 | Colon";
     QTest::newRow("TAB") << " | "
                          << "01:00:03:00\tTab" << delimiter << "01:00:03:00 | Tab";
+    // What is left of a separator goes with it.
+    QTest::newRow("a zero-width space, then French spacing's colon")
+        << " | "
+        << "01:03:58:20\u200B\u00a0: Coupe s\u00e8che ici" << delimiter
+        << "01:03:58:20 | Coupe s\u00e8che ici";
+    QTest::newRow("a doubled hyphen")
+        << " | "
+        << "01:00:03:00 - - Trim" << delimiter << "01:00:03:00 | Trim";
+    QTest::newRow("a bracket that opens the comment stays")
+        << " | "
+        << "05:30:36:04\u2014(wide) shot" << delimiter << "05:30:36:04 | (wide) shot";
+    // A fix that would leave a separator where the comment starts is none.
+    QTest::newRow("a bullet before a comment that starts with a hyphen")
+        << "-"
+        << "\u2022 09:18:47:09 -- warmer" << beside << QString();
     QTest::newRow("a row whose timecode cell holds the delimiter")
         << "-"
         << "TC-01:00:10:00\tSwap\tOpen" << FixKind::table_row << "01:00:10:00 - Swap; Open";
@@ -593,8 +609,8 @@ void TestLineFixes::fixes_every_line_alike_at_once_data()
         << FixKind::table_row << 2
         << "01:00:00:00 | Swap; Status: Open\n01:00:01:00 | Swap | now; Status: Open";
     QTest::newRow("a TAB inside a quoted CSV field")
-        << "Timecode,Comment,Status\n01:00:40:00,\"Swap\tthe wide\",Open" << FixKind::table_row
-        << 1 << "01:00:40:00 | Swap the wide; Status: Open";
+        << "Timecode,Comment,Status\n01:00:40:00,\"Swap\tthe wide\",Open" << FixKind::table_row << 1
+        << "01:00:40:00 | Swap the wide; Status: Open";
     QTest::newRow("rows with no header, and a line that is none")
         << "01:00:40:00\tSwap\tHigh\n01:01:00:00 | Trim\n01:02:00:00\tFlash\tLow"
         << FixKind::table_row << 2
@@ -1053,6 +1069,121 @@ void TestLineFixes::fixing_all_damaged_notes_gives_the_markers_of_the_clean_note
           damages[0], damages[1], damages[2], damages[3], damages[4]);
     for (const int made : damages)
         QVERIFY2(made >= 10, "each kind of damage made often enough");
+}
+
+// Each fix, and each fix-all, made on random damaged notes: every line that
+// is then left unmarked gives its note's marker, its timecode's and its
+// words, with no separator or invisible character left where the comment
+// starts. A fix may also leave a line marked, for the user to look at.
+void TestLineFixes::every_fix_gives_the_marker_it_promises_or_leaves_its_line_marked()
+{
+    const QStringList words {"Coupe", "s\u00e8che", "ici",    "trim",   "the",      "head", "music",
+                             "cuts",  "out",        "warmer", "(wide)", "close-up", "2nd"};
+    // What may stand between a timecode and its comment, as mail brings it.
+    const QStringList separators {" \u2013 ", "\u2014",    " \uFF5C ",       "\u00a0|\u00a0",
+                                  ": ",       "\u00a0: ",  "\u200B\u00a0: ", "\u200B ",
+                                  "\t",       "\u200B | ", " |\u200B ",      " - ",
+                                  " | ",      " :: ",      " -- ",           "\u2060: "};
+    const QStringList prefixes {"",  "",        "",    "TC ", "at ",   "Also at ",
+                                "@", "\u2022 ", "1. ", "> ",  "\uFEFF"};
+    const QString separator_starts = ":-|;\u2013\u2014\uFF5C";
+    qsizetype fixes_made = 0;
+    qsizetype left_marked = 0;
+    for (quint32 seed = 1; seed <= 1000; ++seed) {
+        QRandomGenerator random(seed);
+        // As the Delimiter field gives them: " - " typed is "-".
+        const QString delimiter = seed % 2 ? " | " : "-";
+        QMultiHash<QString, QString> clean; // a note's comment, by its timecode
+        QStringList lines {"Hi Sam,", ""};
+        for (int n = random.bounded(3, 12); n > 0; --n) {
+            const auto two = [](int v) {
+                return QString::number(v).rightJustified(2, '0');
+            };
+            const int h = random.bounded(24);
+            const QString timecode = two(h) + ':' + two(random.bounded(60)) + ':'
+                + two(random.bounded(60)) + ':' + two(random.bounded(25));
+            QStringList comment_words;
+            for (int w = random.bounded(1, 5); w > 0; --w)
+                comment_words << words[random.bounded(int(words.size()))];
+            const QString comment = comment_words.join(' ');
+            clean.insert(timecode, comment);
+            QString shown = timecode;
+            switch (random.bounded(6)) {
+            case 0:
+                shown = QString(timecode).replace(':', '.');
+                break;
+            case 1:
+                if (h < 10)
+                    shown = timecode.mid(1);
+                break;
+            default:
+                break;
+            }
+            const QString separator = random.bounded(3) == 0
+                ? delimiter
+                : separators[random.bounded(int(separators.size()))];
+            lines << prefixes[random.bounded(int(prefixes.size()))] + shown + separator + comment;
+        }
+        lines << ""
+              << "Thanks,"
+              << "Alex";
+        const QString notes = lines.join('\n');
+        const QList<LineMark> marks = markerlist::mark_lines(notes, delimiter);
+
+        // Every line the edits wrote, if left unmarked, gives a clean note's
+        // marker.
+        const auto check = [&](const QList<markerlist::Edit> &edits, const QString &what) {
+            const QString fixed = markerlist::edited(notes, edits);
+            QList<std::pair<qsizetype, qsizetype>> written; // where, in the fixed text
+            qsizetype moved = 0;
+            for (const markerlist::Edit &edit : edits) {
+                written.append({edit.begin + moved, edit.begin + moved + edit.text.size()});
+                moved += edit.text.size() - edit.length;
+            }
+            const QList<LineMark> now = markerlist::mark_lines(fixed, delimiter);
+            for (const LineMark &mark : now) {
+                const bool wrote = std::any_of(written.cbegin(), written.cend(), [&](auto span) {
+                    return span.first <= mark.begin + mark.length && span.second >= mark.begin;
+                });
+                if (!wrote || mark.kind != markerlist::LineKind::marker
+                    || markerlist::needs_a_look(mark))
+                    continue;
+                const QString field = fixed.mid(mark.field_begin, mark.field_length);
+                const QString comment = fixed.mid(mark.comment_begin, mark.comment_length);
+                const QStringList meant = clean.values(field);
+                const bool whole = std::any_of(meant.cbegin(), meant.cend(), [&](const QString &c) {
+                    return comment.endsWith(c);
+                });
+                const bool clean_start = comment.isEmpty()
+                    || (!separator_starts.contains(comment.front())
+                        && comment.front().category() != QChar::Other_Format
+                        && comment.front().category() != QChar::Other_Control);
+                QVERIFY2(whole && clean_start,
+                         qPrintable(what + " leaves unmarked \""
+                                    + fixed.mid(mark.begin, mark.length) + "\" in:\n" + notes));
+            }
+        };
+        for (const Fix &fix : markerlist::fixes_for_all(notes, marks, delimiter)) {
+            ++fixes_made;
+            // A line deleted writes no line.
+            if (fix.kind == FixKind::delete_line || fix.kind == FixKind::delete_quoted
+                || fix.kind == FixKind::delete_this_line)
+                continue;
+            check(fix.edits, "a fix of kind " + QString::number(int(fix.kind)));
+            if (QTest::currentTestFailed())
+                return;
+            left_marked
+                += markerlist::summarize_marks(markerlist::edited(notes, fix.edits), delimiter)
+                       .lines_to_look_at();
+            const Fix all = markerlist::all_alike(notes, marks, fix, delimiter);
+            check(all.edits, "the fix-all of kind " + QString::number(int(fix.kind)));
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+    // The notes were damaged enough to need fixes, and the fixes did.
+    QVERIFY2(fixes_made > 5000, qPrintable(QString::number(fixes_made)));
+    QVERIFY(left_marked > 0);
 }
 
 QTEST_GUILESS_MAIN(TestLineFixes)

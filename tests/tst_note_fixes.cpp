@@ -198,6 +198,13 @@ void TestNoteFixes::names_each_new_fix_and_makes_it_data()
         << QStringList {"Replace an invisible zero-width space (U+200B) with \" | \"", "--"}
         << "01:00:00:00 | Trim"
         << "Not set";
+    // The editor holds a no-break space as a space.
+    QTest::newRow("a zero-width space before French spacing's colon")
+        << "01:03:58:20\u200B : Coupe s\u00e8che ici\n01:04:10:00 : Plan large" << 0
+        << QStringList {"Replace \":\" and an invisible zero-width space (U+200B) with \" | \"",
+                        "Replace \":\" with \" | \" in 2 lines"}
+        << "01:03:58:20 | Coupe s\u00e8che ici\n01:04:10:00 : Plan large"
+        << "Not set";
     QTest::newRow("two notes") << "01:00:04:00 | Cut here. 01:00:05:00 | And trim here" << 0
                                << QStringList {"Split the line before 01:00:05:00, where a second "
                                                "note starts",

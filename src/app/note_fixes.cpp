@@ -54,24 +54,23 @@ qsizetype line_at(const QList<LineMark> &marks, int position)
 QString delimiter_fix_text(const Fix &fix)
 {
     const QString wanted = quoted(fix.written);
-    QString separator;
-    const bool unseen = !fix.replaced.isEmpty()
-        && std::all_of(fix.replaced.cbegin(), fix.replaced.cend(), markerlist::is_invisible);
+    QStringList replaced;
     if (fix.replaced == u'\t')
-        separator = NoteFixes::tr("replace the TAB with %1").arg(wanted);
-    else if (unseen) // named, as quotes around it would show nothing
-        separator = NoteFixes::tr("replace %1 with %2")
-                        .arg(invisible_character_name(fix.replaced.front()), wanted);
-    else if (fix.replaced.isEmpty())
-        separator = NoteFixes::tr("put %1 after the timecode").arg(wanted);
+        replaced << NoteFixes::tr("the TAB");
     else if (fix.replaced == u'\u2013')
-        separator = NoteFixes::tr("replace the en dash with %1").arg(wanted);
+        replaced << NoteFixes::tr("the en dash");
     else if (fix.replaced == u'\u2014')
-        separator = NoteFixes::tr("replace the em dash with %1").arg(wanted);
+        replaced << NoteFixes::tr("the em dash");
     else if (fix.replaced == u'\uFF5C')
-        separator = NoteFixes::tr("replace the full-width bar with %1").arg(wanted);
-    else
-        separator = NoteFixes::tr("replace %1 with %2").arg(quoted(fix.replaced), wanted);
+        replaced << NoteFixes::tr("the full-width bar");
+    else if (!fix.replaced.isEmpty())
+        replaced << quoted(fix.replaced);
+    // Named, as quotes around them would show nothing.
+    for (const QChar c : fix.invisible)
+        replaced << invisible_character_name(c);
+    const QString separator = replaced.isEmpty()
+        ? NoteFixes::tr("put %1 after the timecode").arg(wanted)
+        : NoteFixes::tr("replace %1 with %2").arg(replaced.join(NoteFixes::tr(" and ")), wanted);
     if (fix.removed.isEmpty())
         return separator;
     return NoteFixes::tr("Delete %1 and %2").arg(quoted(fix.removed), separator);
@@ -172,7 +171,7 @@ QString fix_text(const Fix &fix, qsizetype lines_joined)
 QString fix_all_text(const Fix &fix, qsizetype count)
 {
     switch (fix.kind) {
-    case FixKind::delimiter:
+    case FixKind::delimiter: {
         if (fix.removed.isEmpty()) {
             const QString wanted = quoted(fix.written);
             if (fix.replaced == u'\u2013')
@@ -184,7 +183,13 @@ QString fix_all_text(const Fix &fix, qsizetype count)
             if (fix.replaced == u'\t')
                 return NoteFixes::tr("Replace %1 TABs with %2").arg(count).arg(wanted);
         }
-        return NoteFixes::tr("%1 in %2 lines").arg(capitalized(delimiter_fix_text(fix))).arg(count);
+        // Alike by what can be seen: the name of all says that alone.
+        Fix seen = fix;
+        seen.invisible.clear();
+        return NoteFixes::tr("%1 in %2 lines")
+            .arg(capitalized(delimiter_fix_text(seen)))
+            .arg(count);
+    }
     case FixKind::text_beside:
         return NoteFixes::tr("%1 in %2 lines").arg(text_beside_fix_text(fix)).arg(count);
     case FixKind::timecode:

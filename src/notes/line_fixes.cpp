@@ -85,6 +85,13 @@ bool gives_marker(QStringView text, const LineMark &mark, const QList<Edit> &edi
     return marker && marker->field == timecode && marker->comment == comment;
 }
 
+// What stands between a timecode and its note in mail, and never starts a
+// note's words.
+bool is_separator_symbol(QChar c)
+{
+    return QStringView(u":;-|\u2013\u2014\uFF5C").contains(c);
+}
+
 std::optional<Fix> delimiter_fix(QStringView text, const LineMark &mark, QStringView delimiter)
 {
     if (mark.kind != LineKind::dropped_note || mark.place == TimecodePlace::inside
@@ -100,11 +107,18 @@ std::optional<Fix> delimiter_fix(QStringView text, const LineMark &mark, QString
     } else {
         const qsizetype symbols = separator_end;
         while (separator_end < end && !text[separator_end].isLetterOrNumber()
-               && !is_white_space(text[separator_end]))
+               && !is_white_space(text[separator_end]) && !opens_words(text[separator_end]))
             ++separator_end;
         if (separator_end > symbols)
             separator_end = skip_white_space(text, separator_end, end);
     }
+    // What is left of a separator goes with it, so that the comment starts
+    // with the note's words: a second hyphen, or the colon after a character
+    // that can't be seen.
+    while (separator_end < end
+           && (is_separator_symbol(text[separator_end]) || is_white_space(text[separator_end])
+               || is_invisible(text[separator_end])))
+        ++separator_end;
     const QStringView comment = trimmed_view(text.sliced(separator_end, end - separator_end));
     if (comment.isEmpty())
         return std::nullopt; // a timecode alone is a heading more likely than a note
@@ -112,7 +126,14 @@ std::optional<Fix> delimiter_fix(QStringView text, const LineMark &mark, QString
     Fix fix;
     fix.kind = FixKind::delimiter;
     const QStringView separator = text.sliced(timecode_end, separator_end - timecode_end);
-    fix.replaced = trimmed_view(separator).toString();
+    QString seen;
+    for (const QChar c : separator) {
+        if (is_white_space(c) || !is_invisible(c))
+            seen += c;
+        else if (!fix.invisible.contains(c))
+            fix.invisible += c;
+    }
+    fix.replaced = trimmed(seen);
     if (fix.replaced.isEmpty() && separator.contains(u'\t'))
         fix.replaced = QStringLiteral("\t");
     if (mark.place == TimecodePlace::after_prefix) {
@@ -499,14 +520,43 @@ std::optional<Fix> table_row_fix(QStringView text, const QList<LineMark> &marks,
     return fix;
 }
 
+// True when each line that the fix writes, where it gives a marker, starts
+// its comment with the note's words: no separator or invisible character
+// is left there. Only the lines the edits touch are read.
+bool leaves_the_words_first(QStringView text, const Fix &fix, QStringView delimiter)
+{
+    if (fix.edits.isEmpty())
+        return true;
+    qsizetype begin = fix.edits.front().begin;
+    while (begin > 0 && !is_line_boundary(text[begin - 1].unicode()))
+        --begin;
+    qsizetype end = fix.edits.back().begin + fix.edits.back().length;
+    while (end < text.size() && !is_line_boundary(text[end].unicode()))
+        ++end;
+    QList<Edit> in_lines = fix.edits;
+    for (Edit &edit : in_lines)
+        edit.begin -= begin;
+    bool first = true;
+    for_each_line(edited(text.sliced(begin, end - begin), in_lines), [&](QStringView line) {
+        const std::optional<Marker> marker = marker_of(line, delimiter);
+        if (marker && !marker->comment.isEmpty()
+            && (is_separator_symbol(marker->comment.front())
+                || is_invisible(marker->comment.front())))
+            first = false;
+    });
+    return first;
+}
+
 // The fixes of a line; `header` is its header's line, if it is a row.
 QList<Fix> fixes_of_line(QStringView text, const QList<LineMark> &marks, qsizetype line,
                          QStringView delimiter, FrameRate rate, qsizetype header)
 {
     QList<Fix> fixes;
     const LineMark &mark = marks[line];
-    const auto add = [&fixes](const std::optional<Fix> &fix) {
-        if (fix)
+    // A fix that would leave a wrong marker unmarked is not offered: the
+    // line keeps its mark.
+    const auto add = [&](const std::optional<Fix> &fix) {
+        if (fix && leaves_the_words_first(text, *fix, delimiter))
             fixes.append(*fix);
     };
     // A row is made a note line whole: what its cells hold is seen after.
@@ -522,12 +572,14 @@ QList<Fix> fixes_of_line(QStringView text, const QList<LineMark> &marks, qsizety
     if (!(mark.alerts & quoted)) {
         add(delimiter_fix(text, mark, delimiter));
         add(text_beside_fix(text, mark, delimiter));
-        fixes.append(timecode_fixes(text, mark, delimiter, rate));
+        for (const Fix &fix : timecode_fixes(text, mark, delimiter, rate))
+            add(fix);
         add(invisible_fix(text, mark));
         add(split_fix(text, mark));
         add(range_fix(text, mark, delimiter));
     }
-    add(delete_line_fix(marks, line, !fixes.isEmpty()));
+    if (const std::optional<Fix> deleted = delete_line_fix(marks, line, !fixes.isEmpty()))
+        fixes.append(*deleted);
     return fixes;
 }
 

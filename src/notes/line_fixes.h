@@ -84,7 +84,8 @@ struct Fix
     QString replaced;
     QString written;
     QList<Edit> edits; // in order, none overlapping
-    // An invisible fix: each kind of character it mends, in the order found.
+    // An invisible fix, or a delimiter fix whose separator holds a character
+    // that can't be seen: each kind of such character, in the order found.
     QString invisible;
 };
 

@@ -153,7 +153,8 @@ void find_near_miss(QStringView line, NearMissSearch &search, qsizetype timecode
         begin = timecode_end;
         end = skip_white_space(line, timecode_end);
         const qsizetype symbols = end;
-        while (end < line.size() && !line[end].isLetterOrNumber() && !is_white_space(line[end]))
+        while (end < line.size() && !line[end].isLetterOrNumber() && !is_white_space(line[end])
+               && !opens_words(line[end]))
             ++end;
         if (end == symbols)
             return;

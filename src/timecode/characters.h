@@ -43,6 +43,15 @@ qsizetype skip_white_space(QStringView text, qsizetype i);
 // A TAB, or a character that stands in the file but not on screen.
 bool is_invisible(QChar c);
 
+// A bracket or a quote that opens words: "(wide)", "“Hold”". It belongs to
+// the words, never to what stands before them.
+inline bool opens_words(QChar c)
+{
+    const QChar::Category category = c.category();
+    return c == u'"' || c == u'\'' || category == QChar::Punctuation_Open
+        || category == QChar::Punctuation_InitialQuote;
+}
+
 // An ASCII digit: the only digits a timecode has.
 inline bool is_digit(QChar c)
 {
