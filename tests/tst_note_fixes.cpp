@@ -60,6 +60,7 @@ private slots:
     void names_each_new_fix_and_makes_it_data();
     void names_each_new_fix_and_makes_it();
     void offers_no_deletion_of_a_note();
+    void counts_the_lines_an_hour_moves();
     void fixes_by_mouse_and_by_keyboard_in_one_undo_step_data();
     void fixes_by_mouse_and_by_keyboard_in_one_undo_step();
     void fixes_all_alike_and_keeps_the_view_data();
@@ -161,8 +162,8 @@ void TestNoteFixes::lists_the_fixes_of_the_line_first()
         // then Qt's own items, Undo first.
         expected << "Next line that needs a look"
                  << "Previous line that needs a look"
-                 << "Move 2 timecodes one hour later"
-                 << "Move 3 timecodes one hour earlier"
+                 << "Move 2 lines one hour later"
+                 << "Move 3 lines one hour earlier"
                  << "--";
         QCOMPARE(names.mid(0, expected.size()), expected);
         QVERIFY(names.value(expected.size()).startsWith("&Undo"));
@@ -268,6 +269,17 @@ void TestNoteFixes::offers_no_deletion_of_a_note()
     QVERIFY(menu);
     QCOMPARE(names_of(menu).value(0), QString("Next line that needs a look"));
     QVERIFY(!names_of(menu).join('\n').contains("Delete this line"));
+    menu->close();
+}
+
+// A range's end moves with its start: the item counts lines, not timecodes.
+void TestNoteFixes::counts_the_lines_an_hour_moves()
+{
+    editor()->setPlainText("01:00:10:00 - 01:00:12:00 | Music\n01:00:20:00 | Trim");
+    QMenu *menu = open_menu(1, "mouse");
+    QVERIFY(menu);
+    QVERIFY2(action_named(menu, "Move 2 lines one hour later"),
+             qPrintable(names_of(menu).join(", ")));
     menu->close();
 }
 
@@ -477,8 +489,7 @@ void TestNoteFixes::makes_every_row_a_note_line_in_one_step()
 
 void TestNoteFixes::moves_every_timecode_by_an_hour()
 {
-    for (const QString item :
-         {"Move 2 timecodes one hour later", "Move 3 timecodes one hour earlier"}) {
+    for (const QString item : {"Move 2 lines one hour later", "Move 3 lines one hour earlier"}) {
         QMenu *menu = open_menu(0, "mouse");
         QVERIFY(menu);
         QAction *move = action_named(menu, item);
@@ -595,9 +606,18 @@ void TestNoteFixes::tells_a_screen_reader_the_menu_and_what_a_fix_did()
     QVERIFY2(description().startsWith("Done: Replace 2 en dashes with \" | \". 7 lines become "
                                       "markers"),
              qPrintable(description()));
-    // Until the notes change again.
+    // Until the notes change again, or the delimiter by which they are read.
     QTest::keyClick(editor(), Qt::Key_X);
     QTRY_VERIFY(description().startsWith("7 lines become markers"));
+    editor()->undo();
+    editor()->undo();
+    menu = open_menu(1, "mouse");
+    QVERIFY(menu);
+    menu->actions().value(1)->trigger();
+    menu->close();
+    QTRY_VERIFY(description().startsWith("Done: "));
+    window->findChild<QLineEdit *>("delimiter_input")->setText("-");
+    QTRY_VERIFY2(!description().startsWith("Done: "), qPrintable(description()));
 }
 
 QTEST_MAIN(TestNoteFixes)

@@ -997,7 +997,7 @@ void TestNoteMarks::screen_readers_hear_the_same_facts()
     lines.removeAt(7);
     show_notes(lines.join('\n'));
     QTRY_COMPARE(described(editor()),
-                 "0 lines become markers; 10 look like notes but don't: "
+                 "No line becomes a marker; 10 look like notes but don't: "
                  "lines 1, 2, 3, 4, 5, 6, 7, 8, 9 and 10");
     delimiter_field()->clear();
 
@@ -1023,7 +1023,7 @@ void TestNoteMarks::screen_readers_hear_the_same_facts()
     QTRY_COMPARE(described(editor()), "1 line becomes a marker");
     show_notes("Hi,\n01:00:00:00 - One");
     QTRY_COMPARE(described(editor()),
-                 "0 lines become markers; 1 looks like a note but doesn't: line 2");
+                 "No line becomes a marker; 1 looks like a note but doesn't: line 2");
     // A row is told as a row, whatever else its cells hold.
     show_notes("TC\tNote\tStatus\n01:00:40:00\tSwap\tOpen\n01:00:50:00\tGrade | warmer\tDone");
     QTRY_COMPARE(described(editor()),

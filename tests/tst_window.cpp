@@ -1047,7 +1047,14 @@ void TestWindow::asks_before_saving_lines_that_need_a_look_data()
            "01:00:06:00 to 01:00:07:00 | y"
         << "3 lines that look like notes give no marker.\n"
            "2 markers have a timecode Media Composer may not read.\n"
-           "2 other markers hold more than their notes meant."
+           "1 line holds two notes.\n"
+           "1 marker holds a TAB or a character that can't be seen."
+        << 0;
+    QTest::newRow("markers that hold more than a note, each named")
+        << "01:00:00:00 | a\tb\n01:00:00:01 | c\u200Bd\n01:00:01:00 | Cut. 01:00:02:00 | Trim\n"
+           "01:00:03:00 | Cut. 01:00:04:00 | Trim"
+        << "2 lines hold two notes.\n"
+           "2 markers hold TABs or characters that can't be seen."
         << 0;
 }
 

@@ -237,13 +237,27 @@ QString fix_all_text(const Fix &fix, qsizetype count)
     return fix_text(fix, 1);
 }
 
-QString hours_text(qsizetype count, int hours)
+// Lines, not timecodes, are counted: a range's end moves with its start.
+QString hours_text(qsizetype lines, int hours)
 {
-    if (count == 1)
-        return hours > 0 ? NoteFixes::tr("Move 1 timecode one hour later")
-                         : NoteFixes::tr("Move 1 timecode one hour earlier");
-    return hours > 0 ? NoteFixes::tr("Move %1 timecodes one hour later").arg(count)
-                     : NoteFixes::tr("Move %1 timecodes one hour earlier").arg(count);
+    if (lines == 1)
+        return hours > 0 ? NoteFixes::tr("Move 1 line one hour later")
+                         : NoteFixes::tr("Move 1 line one hour earlier");
+    return hours > 0 ? NoteFixes::tr("Move %1 lines one hour later").arg(lines)
+                     : NoteFixes::tr("Move %1 lines one hour earlier").arg(lines);
+}
+
+// The lines whose timecodes the edits move.
+qsizetype lines_moved(const QList<LineMark> &marks, const QList<markerlist::Edit> &edits)
+{
+    qsizetype lines = 0;
+    qsizetype last = -1;
+    for (const markerlist::Edit &edit : edits) {
+        const qsizetype line = line_at(marks, int(edit.begin));
+        lines += line != last ? 1 : 0;
+        last = line;
+    }
+    return lines;
 }
 
 } // namespace
@@ -319,7 +333,7 @@ void NoteFixes::add_fixes(QMenu *menu, int position)
         const QList<markerlist::Edit> moved = markerlist::hours_moved(text, marks, hours);
         if (moved.isEmpty())
             continue;
-        const QString done = hours_text(moved.size(), hours);
+        const QString done = hours_text(lines_moved(marks, moved), hours);
         connect(add(done), &QAction::triggered, this, [this, moved, done] { make(moved, done); });
     }
     if (rate != markerlist::FrameRate::unset) {

@@ -507,8 +507,10 @@ QString line_numbers(const QList<qsizetype> &lines)
 QString description(const markerlist::MarksSummary &summary)
 {
     QStringList parts;
-    parts << (summary.markers == 1 ? NoteMarks::tr("1 line becomes a marker")
-                                   : NoteMarks::tr("%1 lines become markers").arg(summary.markers));
+    parts << (summary.markers == 0 ? NoteMarks::tr("No line becomes a marker")
+                  : summary.markers == 1
+                  ? NoteMarks::tr("1 line becomes a marker")
+                  : NoteMarks::tr("%1 lines become markers").arg(summary.markers));
     const auto add
         = [&parts](const QList<qsizetype> &lines, const QString &one, const QString &many) {
               if (lines.size() == 1)
@@ -618,6 +620,7 @@ void NoteMarks::set_delimiter(const QString &resolved)
     if (resolved == delimiter)
         return;
     delimiter = resolved;
+    notes->tell({}); // what a fix did is told no more
     mark_shown_lines();
     next_slice.stop();
     notes_changed.start();
@@ -628,6 +631,7 @@ void NoteMarks::set_rate(markerlist::FrameRate chosen)
     if (chosen == rate)
         return;
     rate = chosen;
+    notes->tell({}); // what a fix did is told no more
     mark_shown_lines();
     next_slice.stop();
     notes_changed.start();

@@ -100,6 +100,10 @@ Palvrin::Palvrin()
 
     delimiter_input->setObjectName(QStringLiteral("delimiter_input"));
     delimiter_input->setPlaceholderText(tr("e.g. \" - \" or \" | \" or space"));
+    // A space alone trims to nothing, and so to " | ": said where it is typed.
+    delimiter_input->setToolTip(
+        tr("Type what stands between each timecode and its note in the mail, such as - or :.\n"
+           "Left empty, or a space alone, it is \" | \"."));
 
     frame_rate_dropdown->setObjectName(QStringLiteral("frame_rate_dropdown"));
     for (const FrameRateItem &item : frame_rate_items())
@@ -310,12 +314,20 @@ bool Palvrin::save_anyway(const QString &text, const QString &delimiter, markerl
         told << tr("%1 markers have a timecode that names no frame at %2.")
                     .arg(off_rate)
                     .arg(frame_rate_name(rate));
-    const qsizetype others
-        = summary.lines_to_look_at() - summary.giving_no_marker - summary.unreadable_timecodes;
-    if (others == 1)
-        told << tr("1 other marker holds more than its note meant.");
-    else if (others > 1)
-        told << tr("%1 other markers hold more than their notes meant.").arg(others);
+    // The other markers, named as the notes' description names them.
+    const auto tell = [&told](qsizetype count, const QString &one, const QString &many) {
+        if (count == 1)
+            told << one;
+        else if (count > 1)
+            told << many.arg(count);
+    };
+    tell(summary.markers_of_two_notes, tr("1 line holds two notes."),
+         tr("%1 lines hold two notes."));
+    tell(summary.markers_with_invisible,
+         tr("1 marker holds a TAB or a character that can't be seen."),
+         tr("%1 markers hold TABs or characters that can't be seen."));
+    tell(summary.other_markers, tr("1 other marker holds more than its note meant."),
+         tr("%1 other markers hold more than their notes meant."));
 
     QMessageBox question(QMessageBox::Warning, tr("Check the notes"), told.join(u'\n'),
                          QMessageBox::NoButton, this);

@@ -475,6 +475,12 @@ void summarize_more(MarksSummary &summary, QStringView lines, QStringView delimi
             ++summary.giving_no_marker;
         else if (has_unreadable_timecode(mark))
             ++summary.unreadable_timecodes;
+        else if (mark.alerts & two_notes)
+            ++summary.markers_of_two_notes;
+        else if (mark.alerts & invisible)
+            ++summary.markers_with_invisible;
+        else
+            ++summary.other_markers;
         // A quoted line is told as quoted alone: what else is wrong with it
         // matters only if it is kept.
         if (mark.alerts & quoted) {

@@ -181,6 +181,11 @@ struct MarksSummary
     qsizetype to_look_at = 0;
     qsizetype giving_no_marker = 0;
     qsizetype unreadable_timecodes = 0;
+    // The other markers that need a look, each once: those that hold two
+    // notes, those that hold what can't be seen, and any other.
+    qsizetype markers_of_two_notes = 0;
+    qsizetype markers_with_invisible = 0;
+    qsizetype other_markers = 0;
 
     qsizetype lines = 0; // read so far
     LinesAbove above;
