@@ -456,6 +456,26 @@ void TestPastedText::reads_a_table_of_notes_a_row_a_line_data()
            "</table>"
         << " | "
         << "01:00:40:00 | Music";
+    // What a reviewer wrote is kept; only bookkeeping is left out.
+    QTest::newRow("a column the header names is kept as a label")
+        << "<table><tr><td>Timecode</td><td>Note</td><td>Owner</td></tr>"
+           "<tr><td>01:00:40:00</td><td>Warmer</td><td>grade team</td></tr></table>"
+        << " | "
+        << "01:00:40:00 | Warmer; Owner: grade team";
+    QTest::newRow("bookkeeping columns left out")
+        << "<table><tr><td>#</td><td>ID</td><td>Timecode</td><td>Comment</td><td>Shot</td>"
+           "<td>Created At</td><td>Frame</td><td>Comment id</td><td>Updated</td><td>Date</td>"
+           "<td>TC Out</td></tr>"
+           "<tr><td>5</td><td>a1</td><td>01:03:48:00</td><td>Shorten</td><td>12A</td>"
+           "<td>2026-12-30 11:20</td><td>95700</td><td>c9</td><td>today</td><td>Mon</td>"
+           "<td>01:03:50:00</td></tr></table>"
+        << " | "
+        << "01:03:48:00 | Shorten; Shot: 12A";
+    QTest::newRow("an unnamed column beside a note column is note")
+        << "<table><tr><td>TC</td><td>Note</td><td></td></tr>"
+           "<tr><td>01:00:40:00</td><td>Warmer</td><td>and brighter</td></tr></table>"
+        << " | "
+        << "01:00:40:00 | Warmer; and brighter";
     QTest::newRow("no header: the first timecode cell, then the cells after it")
         << "<table><tr><td>1</td><td>01:00:40:00</td><td>Trim</td><td></td><td>High</td></tr>"
            "<tr><td>2</td><td>TC 01:02:00:00</td><td>Flash</td></tr></table>"

@@ -40,6 +40,12 @@ Column column_named(QStringView name)
     static const QStringList labels {QStringLiteral("priority"), QStringLiteral("status"),
                                      QStringLiteral("author"), QStringLiteral("commenter"),
                                      QStringLiteral("reviewer")};
+    static const QStringList bookkeeping {
+        QStringLiteral("#"),         QStringLiteral("no"),           QStringLiteral("no."),
+        QStringLiteral("number"),    QStringLiteral("row"),          QStringLiteral("id"),
+        QStringLiteral("index"),     QStringLiteral("out"),          QStringLiteral("tc out"),
+        QStringLiteral("out point"), QStringLiteral("timecode out"), QStringLiteral("frame"),
+        QStringLiteral("frames"),    QStringLiteral("date"),         QStringLiteral("timestamp")};
     const QString key = label_of(name).toLower();
     if (timecodes.contains(key))
         return Column::timecode;
@@ -47,6 +53,10 @@ Column column_named(QStringView name)
         return Column::note;
     if (labels.contains(key))
         return Column::label;
+    if (bookkeeping.contains(key) || key.startsWith(QLatin1String("created"))
+        || key.startsWith(QLatin1String("updated")) || key.startsWith(QLatin1String("modified"))
+        || key.endsWith(QLatin1String(" id")))
+        return Column::bookkeeping;
     return Column::other;
 }
 
@@ -156,9 +166,12 @@ QString note_line_of(const TableRow &row, const Header *header, QStringView deli
             if (is == Column::timecode && timecode < 0
                 && is_timecode_cell(trimmed_view(row[i].text))) {
                 timecode = i;
-            } else if (is == Column::note || (is == Column::other && !header->names_note)) {
+            } else if (is == Column::note
+                       || (is == Column::other
+                           && (!header->names_note || over[under].name.isEmpty()))) {
                 parts.append(one_line(row[i].text));
-            } else if (is == Column::label) {
+            } else if (is == Column::label || is == Column::other) {
+                // What a reviewer wrote is kept, under the name of its column.
                 labels.append(over[under].name + QStringLiteral(": ") + one_line(row[i].text));
             }
         }

@@ -23,10 +23,13 @@ using TableRow = QList<TableCell>;
 
 // What a header row names a column for.
 enum class Column {
-    other, // left out of the note where the header names a note column
+    other, // any other name: a label where the header names a note column
     timecode, // "TC", "Timecode", "Time", "In"
     note, // "Note", "Comment", "Description"
     label, // "Priority", "Status", "Author", "Commenter", "Reviewer"
+    // Bookkeeping, never a reviewer's words, left out: a row's number or id,
+    // when it was made, an out point, the frame the timecode names.
+    bookkeeping,
 };
 
 struct HeaderCell
@@ -52,8 +55,9 @@ std::optional<Header> header_of(const TableRow &row);
 // timecode or range alone, the delimiter, then its note, with no TAB or line
 // break in it. A range that holds the delimiter is written "A to B", or
 // else its end goes first in the note, "(to B)"; a timecode that holds it
-// gives no note line. Under a header,
-// the note is the note columns' cells, then each label's, "Priority: High";
+// gives no note line. Under a header, the note is the note columns' cells,
+// then each label's, "Priority: High", and where a note column is named each
+// other named column's too, "Owner: grade team"; bookkeeping is left out;
 // with none, the cells after the first timecode cell (or, where there are
 // none, those before it). Empty cells are left out, and the cells are joined
 // by "; ". A space stands on each side of the delimiter, unless it has its

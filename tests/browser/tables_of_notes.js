@@ -99,6 +99,10 @@ const columnOf = (name) => {
     if (['tc', 'timecode', 'time', 'in'].includes(key)) return 'timecode';
     if (['note', 'notes', 'comment', 'comments', 'description'].includes(key)) return 'note';
     if (['priority', 'status', 'author', 'commenter', 'reviewer'].includes(key)) return 'label';
+    if (['#', 'no', 'no.', 'number', 'row', 'id', 'index', 'out', 'tc out', 'out point',
+        'timecode out', 'frame', 'frames', 'date', 'timestamp'].includes(key)
+        || /^(created|updated|modified)/.test(key) || key.endsWith(' id'))
+        return 'bookkeeping';
     return 'other';
 };
 
@@ -121,8 +125,9 @@ function noteLine(cells, header, delimiter) {
             column += span;
             if (!trim(text)) return;
             if (over.is === 'timecode' && timecode < 0 && isTimecodeCell(text)) timecode = i;
-            else if (over.is === 'note' || (over.is === 'other' && !namesNote)) parts.push(oneLine(text));
-            else if (over.is === 'label') labels.push(`${over.name}: ${oneLine(text)}`);
+            else if (over.is === 'note' || (over.is === 'other' && (!namesNote || !over.name)))
+                parts.push(oneLine(text));
+            else if (over.is === 'label' || over.is === 'other') labels.push(`${over.name}: ${oneLine(text)}`);
         });
         parts.push(...labels);
     } else {
