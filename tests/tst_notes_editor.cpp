@@ -487,6 +487,13 @@ void TestNotesEditor::one_undo_takes_a_paste_back_data()
             << "Notes:\n"
             << QString("<div>01:00:00:00 | a</div>").repeated(3000)
             << "Notes:\n" + QString("01:00:00:00 | a\n").repeated(3000).chopped(1) << how;
+        QTest::addRow("300 lines, the 201st to look at, %s", qPrintable(how))
+            << "Notes:\n"
+            << QString("<div>01:00:00:00 | a</div>").repeated(200) + "<div>01:00:00:00 - b</div>"
+                + QString("<div>01:00:00:00 | a</div>").repeated(99)
+            << "Notes:\n" + QString("01:00:00:00 | a\n").repeated(200) + "01:00:00:00 - b\n"
+                + QString("01:00:00:00 | a\n").repeated(99).chopped(1)
+            << how;
     }
 }
 
@@ -516,10 +523,19 @@ void TestNotesEditor::one_undo_takes_a_paste_back()
     data->setHtml(html);
     deliver(editor(), data, how);
     QCOMPARE(editor()->toPlainText(), after);
-    // The cursor stands after what was pasted, and the editor shows it.
+    // The cursor stands after what was pasted, and the editor shows it; after
+    // a paste longer than the view, at its first line that needs a look (the
+    // line with the hyphen), or its first line.
     const QString pasted = markerlist::html_to_text(html);
+    const qsizetype start = selection_start >= 0 ? selection_start : typed.size();
+    const bool longer_than_view = pasted.count('\n') + 1
+        > editor()->viewport()->height() / editor()->fontMetrics().lineSpacing();
+    const qsizetype to_look_at = pasted.indexOf("01:00:00:00 - ");
     QCOMPARE(editor()->textCursor().position(),
-             int((selection_start >= 0 ? selection_start : typed.size()) + pasted.size()));
+             int(start
+                 + (!longer_than_view     ? pasted.size()
+                        : to_look_at >= 0 ? to_look_at
+                                          : 0)));
     QVERIFY(editor()->viewport()->rect().contains(editor()->cursorRect()));
 
     QTest::keySequence(editor(), QKeySequence::Undo);

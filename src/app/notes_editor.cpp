@@ -1,5 +1,6 @@
 #include "notes_editor.h"
 
+#include "notes/line_marks.h"
 #include "notes/marker_reading.h"
 #include "notes/pasted_text.h"
 
@@ -121,11 +122,21 @@ void NotesEditor::insertFromMimeData(const QMimeData *source)
     // the whole document is laid out again afterwards.
     QTextDocument *notes = document();
     QTextCursor cursor = textCursor();
+    const int start = cursor.selectionStart();
     {
         const auto layout_again = qScopeGuard([notes] { notes->setLayoutEnabled(true); });
         if (text.size() >= notes->characterCount())
             notes->setLayoutEnabled(false);
         cursor.insertText(text); // one step for Undo, the replaced selection included
+    }
+    // A paste longer than the view is shown from its first line that needs
+    // a look, or its first line, not from its end, a signature. Nor are the
+    // lines above its end laid out to draw it.
+    const qsizetype lines = std::count(text.cbegin(), text.cend(), u'\n') + 1;
+    const int line_height = std::max(1, fontMetrics().lineSpacing());
+    if (lines > viewport()->height() / line_height) {
+        const qsizetype first = markerlist::first_line_to_look_at(text, delimiter, rate);
+        cursor.setPosition(start + int(std::max<qsizetype>(first, 0)));
     }
     setTextCursor(cursor); // and scrolls to it
     emit pasted();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "timecode/frame_rates.h"
+
 #include <QString>
 #include <QTextEdit>
 
@@ -26,6 +28,8 @@ public:
     // The delimiter that the rows of a pasted table of notes are joined
     // with, resolved; " | " until it is set.
     void set_delimiter(const QString &resolved) { delimiter = resolved; }
+    // The rate by which a long paste's first line to look at is found.
+    void set_rate(markerlist::FrameRate chosen) { rate = chosen; }
     QString tally() const { return shown_tally; }
 
     // What a step that the user took from the menu did, for a screen reader:
@@ -55,4 +59,5 @@ private:
     QString shown_tally;
     QString done;
     QString delimiter;
+    markerlist::FrameRate rate = markerlist::FrameRate::unset;
 };

@@ -152,6 +152,8 @@ Palvrin::Palvrin()
             [this, marks] { marks->set_rate(rate()); });
     connect(frame_rate_dropdown, &QComboBox::currentIndexChanged, fixes,
             [this, fixes] { fixes->set_rate(rate()); });
+    connect(frame_rate_dropdown, &QComboBox::currentIndexChanged, notes,
+            [this, notes] { notes->set_rate(rate()); });
     connect(fixes, &NoteFixes::delimiter_chosen, this, [this, notes](const QString &delimiter) {
         const QString before = delimiter_input->text();
         delimiter_input->setText(delimiter);

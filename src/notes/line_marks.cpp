@@ -423,6 +423,20 @@ QList<LineMark> mark_lines(QStringView text, QStringView delimiter, LinesAbove &
     return marks;
 }
 
+qsizetype first_line_to_look_at(QStringView text, QStringView delimiter, FrameRate rate)
+{
+    NearMissSearch search(delimiter);
+    LinesAbove above;
+    qsizetype found = -1;
+    for_each_line(text, [&](QStringView line) {
+        if (found < 0) {
+            const LineMark mark = mark_line(line, line.data() - text.data(), search, above, rate);
+            found = needs_a_look(mark) ? mark.begin : -1;
+        }
+    });
+    return found;
+}
+
 QList<LineMark> mark_lines(QStringView text, QStringView delimiter, FrameRate rate)
 {
     LinesAbove above;

@@ -151,6 +151,11 @@ bool keeps_every_marker(QStringView notes, QStringView now, QStringView instead)
 // or a greeting, "Hi all", which starts another part of the mail.
 bool is_sign_off(QStringView line);
 
+// Where the first line of the text that needs a look starts; -1 where none
+// does. Reads no further than that line.
+qsizetype first_line_to_look_at(QStringView text, QStringView delimiter,
+                                FrameRate rate = FrameRate::unset);
+
 // True when the line, as marked, gives no marker it was meant to, or a
 // marker that Media Composer may not read or that holds what the note did
 // not mean.
