@@ -476,6 +476,11 @@ void TestPastedText::reads_a_table_of_notes_a_row_a_line_data()
            "<tr><td>01:00:40:00</td><td>Warmer</td><td>and brighter</td></tr></table>"
         << " | "
         << "01:00:40:00 | Warmer; and brighter";
+    QTest::newRow("a cell past the header's is note")
+        << "<table><tr><td>TC</td><td>Note</td></tr>"
+           "<tr><td>01:00:40:00</td><td>Warmer</td><td>and brighter</td></tr></table>"
+        << " | "
+        << "01:00:40:00 | Warmer; and brighter";
     QTest::newRow("no header: the first timecode cell, then the cells after it")
         << "<table><tr><td>1</td><td>01:00:40:00</td><td>Trim</td><td></td><td>High</td></tr>"
            "<tr><td>2</td><td>TC 01:02:00:00</td><td>Flash</td></tr></table>"

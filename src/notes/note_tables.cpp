@@ -161,18 +161,19 @@ QString note_line_of(const TableRow &row, const Header *header, QStringView deli
             while (under < over.size() && over[under].first_column + over[under].span <= column)
                 ++under;
             const Column is = under < over.size() ? over[under].column : Column::other;
+            // A cell past the header's, or under a blank one, has no name.
+            const QString name = under < over.size() ? over[under].name : QString();
             if (is_empty_cell(row[i]))
                 continue;
             if (is == Column::timecode && timecode < 0
                 && is_timecode_cell(trimmed_view(row[i].text))) {
                 timecode = i;
             } else if (is == Column::note
-                       || (is == Column::other
-                           && (!header->names_note || over[under].name.isEmpty()))) {
+                       || (is == Column::other && (!header->names_note || name.isEmpty()))) {
                 parts.append(one_line(row[i].text));
             } else if (is == Column::label || is == Column::other) {
                 // What a reviewer wrote is kept, under the name of its column.
-                labels.append(over[under].name + QStringLiteral(": ") + one_line(row[i].text));
+                labels.append(name + QStringLiteral(": ") + one_line(row[i].text));
             }
         }
         parts += labels;
