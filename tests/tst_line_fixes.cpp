@@ -608,6 +608,9 @@ void TestLineFixes::fixes_every_line_alike_at_once_data()
         << "Timecode,Comment,Status\n01:00:00:00, Swap,Open\n01:00:01:00, Swap | now,Open"
         << FixKind::table_row << 2
         << "01:00:00:00 | Swap; Status: Open\n01:00:01:00 | Swap | now; Status: Open";
+    QTest::newRow("a header's name with a TAB in it, on one line in the label")
+        << "Timecode,\"Owner\tof it\",Comment\n01:00:40:00,grade,Swap" << FixKind::table_row << 1
+        << "01:00:40:00 | Swap; Owner of it: grade";
     QTest::newRow("a TAB inside a quoted CSV field")
         << "Timecode,Comment,Status\n01:00:40:00,\"Swap\tthe wide\",Open" << FixKind::table_row << 1
         << "01:00:40:00 | Swap the wide; Status: Open";

@@ -173,7 +173,7 @@ QString note_line_of(const TableRow &row, const Header *header, QStringView deli
                 parts.append(one_line(row[i].text));
             } else if (is == Column::label || is == Column::other) {
                 // What a reviewer wrote is kept, under the name of its column.
-                labels.append(name + QStringLiteral(": ") + one_line(row[i].text));
+                labels.append(one_line(name) + QStringLiteral(": ") + one_line(row[i].text));
             }
         }
         parts += labels;
