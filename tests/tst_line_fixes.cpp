@@ -611,6 +611,17 @@ void TestLineFixes::fixes_every_line_alike_at_once_data()
     QTest::newRow("a header's name with a TAB in it, on one line in the label")
         << "Timecode,\"Owner\tof it\",Comment\n01:00:40:00,grade,Swap" << FixKind::table_row << 1
         << "01:00:40:00 | Swap; Owner of it: grade";
+    QTest::newRow("a quoted CSV field that spans lines")
+        << "Comments:\n#,Timecode,Commenter,Comment,Created At,Status\n"
+           "5,01:03:48:00,Director,\"Two things:\n1) shorten\n2) add the logo\",2026-12-30 "
+           "11:20,Open\n"
+           "6,01:04:10:14,Producer,Credits: spelling of the composer's name,2026-12-30 11:31,Open"
+        << FixKind::table_row << 2
+        << "Comments:\n"
+           "01:03:48:00 | Two things: 1) shorten 2) add the logo; Commenter: Director; Status: "
+           "Open\n"
+           "01:04:10:14 | Credits: spelling of the composer's name; Commenter: Producer; Status: "
+           "Open";
     QTest::newRow("a TAB inside a quoted CSV field")
         << "Timecode,Comment,Status\n01:00:40:00,\"Swap\tthe wide\",Open" << FixKind::table_row << 1
         << "01:00:40:00 | Swap the wide; Status: Open";

@@ -442,6 +442,17 @@ void TestLineMarks::marks_the_rest_of_a_wrapped_note_data()
             + "\nmusic still hits the cut on the downbeat, and that the sound of the\n"
               "engine fades with it"
                                  << QList<LineKind> {marker, left_out, left_out};
+    QTest::newRow("a row whose quoted field spans lines, then the next row")
+        << "#,Timecode,Commenter,Comment,Created At,Status\n"
+           "5,01:03:48:00,Director,\"Two things:\n1) shorten\n2) add the logo\",2026-12-30 "
+           "11:20,Open\n6,01:04:10:14,Producer,Credits,2026-12-30 11:31,Open\nThanks"
+        << QList<LineKind> {quiet, dropped, left_out, left_out, dropped, quiet};
+    QTest::newRow("a row's quoted field ends before a line with the delimiter")
+        << "01:00:40:00,Trim,\"Swap\nmore\n01:00:50:00 | Trim\"\nThanks"
+        << QList<LineKind> {dropped, left_out, marker, quiet};
+    QTest::newRow("a row's quoted field that never closes ends after 20 lines")
+        << "01:00:40:00,Trim,\"Swap\n" + QString("more\n").repeated(20) + "Thanks"
+        << QList<LineKind>({dropped}) + QList<LineKind>(20, left_out) + QList<LineKind> {quiet};
     QTest::newRow("a row of a table is whole")
         << "01:00:40:00\tSwap the wide for the tighter take in the second half\tHigh\n"
            "and the sound\n01:02:40:10 | Trim\tthe head\nand the tail"
@@ -974,7 +985,8 @@ void TestLineMarks::marks_what_else_needs_a_look_data()
         no_fault, {}, LineKind::dropped_note);
     row("two comma-separated values are no row", "01:00:40:00,Swap", no_alert, no_fault, {},
         LineKind::dropped_note);
-    row("a quote left open is no row", "01:00:40:00,Trim,\"Swap,High", no_alert, no_fault, {},
+    // A quoted field left open goes on under the line, as CSV reads it.
+    row("a quote left open opens a row", "01:00:40:00,Trim,\"Swap,High", table_row, no_fault, {},
         LineKind::dropped_note);
     row("text after a closing quote is no row", "01:00:40:00,\"Swap\" now,High", no_alert, no_fault,
         {}, LineKind::dropped_note);

@@ -319,8 +319,9 @@ std::optional<Fix> join_fix(QStringView text, const QList<LineMark> &marks, qsiz
     qsizetype first = line;
     while (first > 0 && marks[first].kind == LineKind::left_out)
         --first;
+    // A row's rest, where its quoted field spans lines, is the row's.
     if (marks[first].kind == LineKind::left_out || first + 1 >= marks.size()
-        || marks[first + 1].kind != LineKind::left_out)
+        || marks[first + 1].kind != LineKind::left_out || (marks[first].alerts & table_row))
         return std::nullopt;
     // A quoted note's lines each start with the quote marks.
     const QStringView first_line = trimmed_view(line_of(text, marks[first]));
@@ -501,22 +502,39 @@ std::vector<qsizetype> header_lines(QStringView text, const QList<LineMark> &mar
     return headers;
 }
 
+// The rest of a row whose quoted field spans lines.
+bool is_rest_of_row(const LineMark &mark)
+{
+    return mark.kind == LineKind::left_out && (mark.alerts & table_row);
+}
+
 std::optional<Fix> table_row_fix(QStringView text, const QList<LineMark> &marks, qsizetype line,
                                  QStringView delimiter, qsizetype header)
 {
-    const LineMark &mark = marks[line];
-    if (!(mark.alerts & table_row))
+    if (!(marks[line].alerts & table_row))
         return std::nullopt;
+    // A row read whole, from any of its lines, over the lines its quoted
+    // field spans.
+    qsizetype first = line;
+    while (first > 0 && is_rest_of_row(marks[first]))
+        --first;
+    qsizetype last = first;
+    while (last + 1 < marks.size() && is_rest_of_row(marks[last + 1]))
+        ++last;
+    const LineMark &mark = marks[first];
+    const qsizetype end = marks[last].begin + marks[last].length;
+    const QStringView row = text.sliced(mark.begin, end - mark.begin);
     const std::optional<Header> named = header < 0
         ? std::nullopt
         : header_of_line(line_of(text, marks[header]), line_of(text, mark));
     Fix fix;
     fix.kind = FixKind::table_row;
-    fix.written
-        = note_line_of(cells_of_row(line_of(text, mark)), named ? &*named : nullptr, delimiter);
+    fix.written = note_line_of(last > first ? comma_separated_fields(row, 3)
+                                            : cells_of_row(line_of(text, mark)),
+                               named ? &*named : nullptr, delimiter);
     if (fix.written.isEmpty())
         return std::nullopt;
-    fix.edits.append({mark.begin, mark.length, fix.written});
+    fix.edits.append({mark.begin, end - mark.begin, fix.written});
     return fix;
 }
 
@@ -603,8 +621,9 @@ QList<Fix> fixes_for_all(QStringView text, const QList<LineMark> &marks, QString
             continue;
         for (Fix &fix :
              fixes_of_line(text, marks, line, delimiter, rate, headers[std::size_t(line)])) {
-            // A wrapped note's join once, with its first line.
-            if (fix.kind != FixKind::join || marks[line].kind != LineKind::left_out)
+            // A wrapped note's join once, with its first line; a row once.
+            if ((fix.kind != FixKind::join || marks[line].kind != LineKind::left_out)
+                && (fix.kind != FixKind::table_row || !is_rest_of_row(marks[line])))
                 all.append(std::move(fix));
         }
     }
@@ -643,7 +662,8 @@ Fix all_alike(QStringView text, const QList<LineMark> &marks, const Fix &fix, QS
     qsizetype header_deleted = -1;
     const std::vector<qsizetype> headers = header_lines(text, marks);
     for (qsizetype line = 0; line < marks.size(); ++line) {
-        if (!may_give(marks[line].kind, fix.kind))
+        if (!may_give(marks[line].kind, fix.kind)
+            || (fix.kind == FixKind::table_row && is_rest_of_row(marks[line])))
             continue;
         const qsizetype header = headers[std::size_t(line)];
         for (const Fix &other : fixes_of_line(text, marks, line, delimiter, rate, header)) {

@@ -347,6 +347,19 @@ LineMark mark_line(QStringView line, qsizetype begin, NearMissSearch &search, Li
         = mark.comment_begin = mark.range_end_begin = mark.second_note_begin = begin;
 
     const bool quoted_line = starts_quoted(line);
+    // A line that holds the delimiter gives a marker: it is no row's rest.
+    if (above.record_lines > 0 && line.contains(delimiter))
+        above.record_lines = 0;
+    if (above.record_lines > 0) {
+        // The rest of a row whose quoted field spans lines, as CSV reads it.
+        mark.kind = LineKind::left_out;
+        mark.alerts = table_row;
+        const bool closes = line.count(u'"') % 2 == 1;
+        above.record_lines
+            = closes || above.record_lines >= longest_wrapped_note ? 0 : above.record_lines + 1;
+        note_line_read(above, line, 0, quoted_line, false);
+        return mark;
+    }
     int note_lines = 0;
     const qsizetype at = line.indexOf(delimiter);
     if (at >= 0) {
@@ -380,6 +393,10 @@ LineMark mark_line(QStringView line, qsizetype begin, NearMissSearch &search, Li
     if (mark.kind != LineKind::quiet && is_table_row(line, delimiter)) {
         mark.alerts |= table_row;
         note_lines = 0; // a row is whole: no line under it continues it
+    } else if (mark.kind != LineKind::quiet && !quoted_line && opens_a_record(line, delimiter)) {
+        mark.alerts |= table_row;
+        note_lines = 0;
+        above.record_lines = 1;
     }
     const bool marker_note
         = mark.kind == LineKind::marker || (mark.kind == LineKind::left_out && above.marker_note);

@@ -125,6 +125,9 @@ struct LinesAbove
     qsizetype last_length = 0;
     std::array<qsizetype, widths_seen> widths {}; // of lines with a space inside
     int next_width = 0;
+    // Lines of a row of comma-separated values whose quoted field is still
+    // open at the last line; 0 for none.
+    int record_lines = 0;
 };
 constexpr int lines_read_above = longest_wrapped_note + widths_seen;
 

@@ -317,9 +317,28 @@ TableRow cells_of_row(QStringView line)
     return {};
 }
 
-bool is_table_row(QStringView line, QStringView delimiter)
+namespace {
+
+// A row's cells that the delimiter would split, where it stands in them:
+// a marker whose timecode field is well-formed is no row.
+bool row_of_cells(const TableRow &row, QStringView line, QStringView delimiter);
+
+} // namespace
+
+bool opens_a_record(QStringView line, QStringView delimiter)
 {
-    const TableRow row = cells_of_row(line);
+    if (line.count(u'"') % 2 == 0 || line.contains(u'\t') || !line.contains(u',')
+        || !written_by_a_program(line))
+        return false;
+    // Read as if its quoted field closed at the line's end.
+    const TableRow row = comma_separated_fields(line.toString() + u'"', 3);
+    return row_of_cells(row, line, delimiter);
+}
+
+namespace {
+
+bool row_of_cells(const TableRow &row, QStringView line, QStringView delimiter)
+{
     if (!has_note_and_timecode(row))
         return false;
     const qsizetype at = line.indexOf(delimiter);
@@ -328,6 +347,13 @@ bool is_table_row(QStringView line, QStringView delimiter)
     const QStringView field = trimmed_view(line.first(at));
     return timecode_faults(field) != no_fault
         || std::any_of(field.cbegin(), field.cend(), is_invisible);
+}
+
+} // namespace
+
+bool is_table_row(QStringView line, QStringView delimiter)
+{
+    return row_of_cells(cells_of_row(line), line, delimiter);
 }
 
 std::optional<Header> header_of_line(QStringView line, QStringView row)

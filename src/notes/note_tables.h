@@ -87,6 +87,13 @@ bool is_table_row(QStringView line, QStringView delimiter);
 // may hold a TAB inside a quoted field.
 bool splits_at_tabs(QStringView line);
 
+// A line that opens a row of comma-separated values whose quoted field goes
+// on over the lines under it, as CSV reads a record: a row of a table of
+// notes, as is_table_row tells, once its field is closed. The record's rest
+// is the lines up to the one that closes the field (an odd count of
+// quotes).
+bool opens_a_record(QStringView line, QStringView delimiter);
+
 // The cells of a line that is_table_row takes, split as it splits them.
 TableRow cells_of_row(QStringView line);
 
