@@ -236,6 +236,16 @@ void TestNoteFixes::names_each_new_fix_and_makes_it_data()
                         "--"}
         << "01:00:40:00 | Swap the wide for the tighter take in the second half; High"
         << "Not set";
+    QTest::newRow("a CSV record over two lines, from its second")
+        << "#,Timecode,Commenter,Comment,Status\n5,01:03:48:00,Director,\"Two things:\n1) "
+           "shorten\",Open"
+        << 2
+        << QStringList {"Make this row a note line: \"01:03:48:00 | Two things: 1) shorten; "
+                        "Commenter:\u2026\"",
+                        "--"}
+        << "#,Timecode,Commenter,Comment,Status\n"
+           "01:03:48:00 | Two things: 1) shorten; Commenter: Director; Status: Open"
+        << "Not set";
     QTest::newRow("a line that needs nothing else")
         << "Hi\nWe said 01:00:30:00 would do\nThanks" << 1 << QStringList {"Delete this line", "--"}
         << "Hi\nThanks"
