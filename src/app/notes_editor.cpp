@@ -130,8 +130,7 @@ void NotesEditor::insertFromMimeData(const QMimeData *source)
         cursor.insertText(text); // one step for Undo, the replaced selection included
     }
     // A paste longer than the view is shown from its first line that needs
-    // a look, or its first line, not from its end, a signature. Nor are the
-    // lines above its end laid out to draw it.
+    // a look, or its first line, not from its end, a signature.
     const qsizetype lines = std::count(text.cbegin(), text.cend(), u'\n') + 1;
     const int line_height = std::max(1, fontMetrics().lineSpacing());
     if (lines > viewport()->height() / line_height) {

@@ -292,6 +292,20 @@ bool has_note_and_timecode(const TableRow &row)
     return false;
 }
 
+// A row's cells as is_table_row takes them: a marker whose timecode field
+// is well-formed is no row.
+bool row_of_cells(const TableRow &row, QStringView line, QStringView delimiter)
+{
+    if (!has_note_and_timecode(row))
+        return false;
+    const qsizetype at = line.indexOf(delimiter);
+    if (at < 0)
+        return row.size() > 2; // one TAB where the delimiter belongs is a near miss
+    const QStringView field = trimmed_view(line.first(at));
+    return timecode_faults(field) != no_fault
+        || std::any_of(field.cbegin(), field.cend(), is_invisible);
+}
+
 } // namespace
 
 bool splits_at_tabs(QStringView line)
@@ -317,14 +331,6 @@ TableRow cells_of_row(QStringView line)
     return {};
 }
 
-namespace {
-
-// A row's cells that the delimiter would split, where it stands in them:
-// a marker whose timecode field is well-formed is no row.
-bool row_of_cells(const TableRow &row, QStringView line, QStringView delimiter);
-
-} // namespace
-
 bool opens_a_record(QStringView line, QStringView delimiter)
 {
     if (line.count(u'"') % 2 == 0 || line.contains(u'\t') || !line.contains(u',')
@@ -334,22 +340,6 @@ bool opens_a_record(QStringView line, QStringView delimiter)
     const TableRow row = comma_separated_fields(line.toString() + u'"', 3);
     return row_of_cells(row, line, delimiter);
 }
-
-namespace {
-
-bool row_of_cells(const TableRow &row, QStringView line, QStringView delimiter)
-{
-    if (!has_note_and_timecode(row))
-        return false;
-    const qsizetype at = line.indexOf(delimiter);
-    if (at < 0)
-        return row.size() > 2; // one TAB where the delimiter belongs is a near miss
-    const QStringView field = trimmed_view(line.first(at));
-    return timecode_faults(field) != no_fault
-        || std::any_of(field.cbegin(), field.cend(), is_invisible);
-}
-
-} // namespace
 
 bool is_table_row(QStringView line, QStringView delimiter)
 {

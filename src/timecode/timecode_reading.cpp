@@ -74,6 +74,7 @@ TimecodeSpan range_end(QStringView after)
 constexpr std::array<std::u16string_view, 6> leading_words {u"also",  u"and",  u"then",
                                                             u"check", u"plus", u"again"};
 constexpr std::array<std::u16string_view, 3> words_before_a_time {u"at", u"around", u"from"};
+constexpr int most_words_leading_to_a_time = 3;
 
 template<std::size_t N>
 bool is_word_of(QStringView word, const std::array<std::u16string_view, N> &words)

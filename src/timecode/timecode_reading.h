@@ -105,7 +105,6 @@ enum class TimecodePlace {
 // Before a timecode, a prefix is symbols, list numbers and one word at most
 // ("TC", "at", "[", "•", "1."), or a few words that lead to a time ("Also
 // at", "And then around", "Check @"); more than that is a sentence.
-constexpr int most_words_leading_to_a_time = 3;
 TimecodePlace place_before(QStringView before);
 
 // A table cell that holds a timecode alone, or after a prefix ("TC", "at",
