@@ -3,10 +3,12 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -66,6 +68,7 @@ private slots:
     void fixes_all_alike_and_keeps_the_view_data();
     void fixes_all_alike_and_keeps_the_view();
     void makes_every_row_a_note_line_in_one_step();
+    void tells_which_columns_a_table_leaves_out();
     void moves_every_timecode_by_an_hour();
     void types_a_delimiter_that_makes_every_note_a_marker();
     void goes_to_the_lines_that_need_a_look();
@@ -495,6 +498,50 @@ void TestNoteFixes::makes_every_row_a_note_line_in_one_step()
     QTRY_COMPARE(editor()->tally(), QString("300 lines become markers"));
     editor()->undo();
     QCOMPARE(editor()->toPlainText(), rows);
+}
+
+// Once for a whole table, by the names its header gives: after a paste of
+// an HTML table, and after the fix of rows pasted as text.
+void TestNoteFixes::tells_which_columns_a_table_leaves_out()
+{
+    const auto description = [this] {
+        return QAccessible::queryAccessibleInterface(editor())->text(QAccessible::Description);
+    };
+    auto *data = new QMimeData;
+    data->setHtml("<table><tr><td>#</td><td>Timecode</td><td>Note</td><td>Owner</td>"
+                  "<td>Created At</td></tr>"
+                  "<tr><td>1</td><td>01:00:40:00</td><td>Warmer</td><td>grade team</td>"
+                  "<td>Monday</td></tr>"
+                  "<tr><td>2</td><td>01:00:50:00</td><td>Trim</td><td></td><td>Monday</td></tr>"
+                  "</table>");
+    editor()->clear();
+    QApplication::clipboard()->setMimeData(data);
+    QTest::keySequence(editor(), QKeySequence::Paste);
+    QCOMPARE(editor()->toPlainText(),
+             "01:00:40:00 | Warmer; Owner: grade team\n01:00:50:00 | Trim");
+    QTRY_COMPARE(description(),
+                 "Pasted the table's rows as note lines, leaving out the columns \"#\" and "
+                 "\"Created At\". 2 lines become markers");
+    QTest::keyClick(editor(), Qt::Key_X);
+    QTRY_COMPARE(description(), "2 lines become markers");
+
+    editor()->setPlainText("#,Timecode,Comment,Created At,Status\n"
+                           "5,01:03:48:00,Shorten,2026-12-30,Open\n"
+                           "6,01:04:10:14,Credits,2026-12-30,Open\n"
+                           "Timecode,Comment,Frame\n"
+                           "01:05:00:00,Flash,93600");
+    QMenu *menu = open_menu(1, "keyboard");
+    QVERIFY(menu);
+    QAction *all = action_named(menu, "Make every row of the table a note line (3 rows)");
+    QVERIFY2(all, qPrintable(names_of(menu).join(", ")));
+    all->trigger();
+    menu->close();
+    QCOMPARE(editor()->toPlainText(),
+             "01:03:48:00 | Shorten; Status: Open\n01:04:10:14 | Credits; Status: Open\n"
+             "01:05:00:00 | Flash");
+    QTRY_COMPARE(description(),
+                 "Done: Make every row of the table a note line (3 rows), leaving out the "
+                 "columns \"#\", \"Created At\" and \"Frame\". 3 lines become markers");
 }
 
 void TestNoteFixes::moves_every_timecode_by_an_hour()

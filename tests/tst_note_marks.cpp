@@ -590,6 +590,17 @@ void TestNoteMarks::tooltips_say_what_to_do_data()
         << "This line is a row of a table: commas split its cells.\nAs it stands, its marker "
            "would take the cells as they are.\nMake it a note line, the timecode, the "
            "delimiter, then the note: the menu does it for every row at once.";
+    // Said once, under its name, each column whose cells the row's note
+    // line leaves out; one left out without a cell in it is not named.
+    QTest::newRow("a row under a header, bookkeeping left out")
+        << "#\tTimecode\tComment\tCreated At\tTC Out\tStatus\t#\n"
+           "5\t01:03:48:00\tShorten\t2026-12-30\t\tOpen\t5\n"
+           "6\t01:04:10:14\tCredits\t2026-12-30\t\tOpen\t6"
+        << ""
+        << "This line is a row of a table: TABs split its cells.\nAs it stands, it gives no "
+           "marker.\nMake it a note line, the timecode, the delimiter, then the note: the menu "
+           "does it for every row at once.\nThe note line leaves out the columns \"#\" and "
+           "\"Created At\": a row's number, id, dates and out point are no part of its note.";
     QTest::newRow("a good marker needs no word") << "01:07:30:00 | Lose the boom"
                                                  << ""
                                                  << "";

@@ -15,6 +15,8 @@ private slots:
     void takes_the_richest_text_it_is_offered();
     void reads_a_table_of_notes_a_row_a_line_data();
     void reads_a_table_of_notes_a_row_a_line();
+    void names_the_columns_a_table_leaves_out_data();
+    void names_the_columns_a_table_leaves_out();
 };
 
 void TestPastedText::reads_html_as_a_mail_client_shows_it_data()
@@ -593,6 +595,55 @@ void TestPastedText::reads_a_table_of_notes_a_row_a_line()
     QMimeData data;
     data.setHtml(html);
     QCOMPARE(markerlist::pasted_text(data, delimiter), text);
+}
+
+void TestPastedText::names_the_columns_a_table_leaves_out_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QStringList>("left_out");
+
+    QTest::newRow("bookkeeping, each once, in the header's order")
+        << "<table><tr><td>Created At</td><td>TC</td><td>#</td><td>Note</td><td>Owner</td>"
+           "</tr><tr><td>Mon</td><td>01:00:40:00</td><td>1</td><td>Trim</td><td>Ana</td></tr>"
+           "<tr><td>Tue</td><td>01:00:50:00</td><td>2</td><td>Flash</td><td></td></tr></table>"
+        << QStringList {"Created At", "#"};
+    QTest::newRow("two columns of one name, named once")
+        << "<table><tr><td>Date</td><td>TC</td><td>Note</td><td>Date</td></tr>"
+           "<tr><td>Mon</td><td>01:00:40:00</td><td>Trim</td><td>Tue</td></tr></table>"
+        << QStringList {"Date"};
+    QTest::newRow("a column with no text in any row is not named")
+        << "<table><tr><td>TC</td><td>Note</td><td>Out</td></tr>"
+           "<tr><td>01:00:40:00</td><td>Trim</td><td> </td></tr></table>"
+        << QStringList();
+    QTest::newRow("a second timecode column, and one that holds no timecode")
+        << "<table><tr><td>In</td><td>Timecode</td><td>Time</td><td>Note</td></tr>"
+           "<tr><td>01:00:40:00</td><td>01:00:41:00</td><td>10:32 am</td><td>Trim</td></tr>"
+           "</table>"
+        << QStringList {"Timecode", "Time"};
+    QTest::newRow("two tables, a name said once")
+        << "<table><tr><td>ID</td><td>TC</td><td>Note</td></tr>"
+           "<tr><td>a1</td><td>01:00:40:00</td><td>Trim</td></tr></table>"
+           "<table><tr><td>TC</td><td>Note</td><td>ID</td><td>Date</td></tr>"
+           "<tr><td>01:00:50:00</td><td>Flash</td><td>b2</td><td>Mon</td></tr></table>"
+        << QStringList {"ID", "Date"};
+    QTest::newRow("a mail laid out in a table leaves nothing out")
+        << "<table><tr><td>#</td><td>TC</td><td>Note</td></tr><tr><td>1</td><td>Hi</td>"
+           "<td>all</td></tr><tr><td>2</td><td>01:00:40:00</td><td>Trim</td></tr></table>"
+        << QStringList();
+    QTest::newRow("no header, nothing to name")
+        << "<table><tr><td>1</td><td>01:00:40:00</td><td>Trim</td></tr></table>" << QStringList();
+}
+
+void TestPastedText::names_the_columns_a_table_leaves_out()
+{
+    QFETCH(QString, html);
+    QFETCH(QStringList, left_out);
+
+    QMimeData data;
+    data.setHtml(html);
+    QStringList named;
+    markerlist::pasted_text(data, u" | ", &named);
+    QCOMPARE(named, left_out);
 }
 
 #include "tst_pasted_text.moc"

@@ -48,3 +48,27 @@ QString invisible_character_name(QChar c)
         + QStringLiteral(" (U+%1)").arg(
             QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'));
 }
+
+QString columns_named(const QStringList &names)
+{
+    const auto tr = [](const char *text) {
+        return QCoreApplication::translate("NoteMarks", text);
+    };
+    if (names.isEmpty())
+        return {};
+    constexpr qsizetype longest = 40;
+    constexpr qsizetype most_named = 4;
+    QStringList quoted;
+    for (qsizetype i = 0; i < names.size() && i < most_named; ++i) {
+        const QString &name = names[i];
+        quoted << u'"' + (name.size() <= longest ? name : name.left(longest).trimmed() + u'\u2026')
+                + u'"';
+    }
+    if (names.size() == 1)
+        return tr("the column %1").arg(quoted.front());
+    if (names.size() > most_named)
+        return tr("the columns %1 and %2 more")
+            .arg(quoted.join(QStringLiteral(", ")), QString::number(names.size() - most_named));
+    const QString last = quoted.takeLast();
+    return tr("the columns %1 and %2").arg(quoted.join(QStringLiteral(", ")), last);
+}

@@ -237,6 +237,15 @@ QString fix_all_text(const Fix &fix, qsizetype count)
     return fix_text(fix, 1);
 }
 
+// What a fix named `name` did, for the screen reader: with what a row's
+// note line left out, which the menu has no room to say.
+QString done_text(const QString &name, const Fix &fix)
+{
+    if (fix.columns_left_out.isEmpty())
+        return name;
+    return NoteFixes::tr("%1, leaving out %2").arg(name, columns_named(fix.columns_left_out));
+}
+
 // Lines, not timecodes, are counted: a range's end moves with its start.
 QString hours_text(qsizetype lines, int hours)
 {
@@ -305,14 +314,15 @@ void NoteFixes::add_fixes(QMenu *menu, int position)
     const QList<LineMark> marks = markerlist::mark_lines(text, delimiter, rate);
     const qsizetype line = line_at(marks, position);
     for (const Fix &fix : markerlist::fixes_for_line(text, marks, line, delimiter, rate)) {
-        const QString done = fix_text(fix, fix.edits.size());
-        connect(add(done), &QAction::triggered, this, [this, fix, done] { make(fix.edits, done); });
+        const QString name = fix_text(fix, fix.edits.size());
+        connect(add(name), &QAction::triggered, this,
+                [this, fix, done = done_text(name, fix)] { make(fix.edits, done); });
         qsizetype count = 0;
         const Fix all = markerlist::all_alike(text, marks, fix, delimiter, &count, rate);
         if (count > 1) {
-            const QString all_done = fix_all_text(fix, count);
-            connect(add(all_done), &QAction::triggered, this,
-                    [this, all, all_done] { make(all.edits, all_done); });
+            const QString all_name = fix_all_text(fix, count);
+            connect(add(all_name), &QAction::triggered, this,
+                    [this, all, done = done_text(all_name, all)] { make(all.edits, done); });
         }
     }
 

@@ -442,11 +442,24 @@ QString explain_dropped_note(const LineMark &mark, QStringView text, QStringView
     return lines.join(u'\n');
 }
 
+// What a row's note line leaves out, on a line of its own, after the first:
+// the names are a stranger's.
+QString left_out_told(const QStringList &columns)
+{
+    if (columns.isEmpty())
+        return {};
+    return u'\n'
+        + NoteMarks::tr("The note line leaves out %1: a row's number, id, dates and out point "
+                        "are no part of its note.")
+              .arg(columns_named(columns));
+}
+
 // A sentence a line, as a plain-text tooltip is never wrapped. The notes'
 // own text comes only after the first line: QToolTip takes a tooltip whose
 // first line looks like markup for rich text, and the notes are a stranger's.
 QString explanation(const LineMark &mark, QStringView text, QStringView delimiter,
-                    markerlist::FrameRate rate, const std::function<QString()> &notes)
+                    markerlist::FrameRate rate, const std::function<QString()> &notes,
+                    const std::function<QStringList()> &columns_left_out)
 {
     if (mark.alerts & markerlist::quoted) {
         return (mark.kind == LineKind::marker
@@ -469,7 +482,8 @@ QString explanation(const LineMark &mark, QStringView text, QStringView delimite
                    : NoteMarks::tr("As it stands, it gives no marker."))
             + u'\n'
             + NoteMarks::tr("Make it a note line, the timecode, the delimiter, then the note: "
-                            "the menu does it for every row at once.");
+                            "the menu does it for every row at once.")
+            + left_out_told(columns_left_out());
     }
     switch (mark.kind) {
     case LineKind::marker:
@@ -726,6 +740,25 @@ void NoteMarks::read_on()
     notes->set_tally(tally(read_so_far));
 }
 
+// The columns that the fix of the row at `position` leaves out, as the menu
+// would make it: read from the whole notes, as a row's header may stand
+// far above it.
+QStringList NoteMarks::columns_left_out(int position) const
+{
+    const QString all = notes->toPlainText();
+    const QList<LineMark> marks = markerlist::mark_lines(all, delimiter, rate);
+    const auto after
+        = std::upper_bound(marks.cbegin(), marks.cend(), position,
+                           [](int at, const LineMark &mark) { return at < mark.begin; });
+    const qsizetype line = std::max<qsizetype>(0, after - marks.cbegin() - 1);
+    for (const markerlist::Fix &fix :
+         markerlist::fixes_for_line(all, marks, line, delimiter, rate)) {
+        if (fix.kind == markerlist::FixKind::table_row)
+            return fix.columns_left_out;
+    }
+    return {};
+}
+
 QString NoteMarks::explanation_at(const QPoint &point) const
 {
     // Only where a line is: elsewhere a hit test looks at every line.
@@ -740,8 +773,9 @@ QString NoteMarks::explanation_at(const QPoint &point) const
     const int in_block = at.positionInBlock();
     for (const LineMark &mark : markerlist::mark_lines(text, delimiter, above, rate)) {
         if (in_block >= mark.begin && in_block <= mark.begin + mark.length)
-            return explanation(mark, text, delimiter, rate,
-                               [this] { return notes->toPlainText(); });
+            return explanation(
+                mark, text, delimiter, rate, [this] { return notes->toPlainText(); },
+                [this, &at] { return columns_left_out(at.position()); });
     }
     return {};
 }

@@ -47,6 +47,7 @@ private:
     void read_notes_anew();
     void read_on();
     QString explanation_at(const QPoint &point) const;
+    QStringList columns_left_out(int position) const;
 
     NotesEditor *notes;
     QString delimiter;

@@ -1,5 +1,7 @@
 #include "notes_editor.h"
 
+#include "character_names.h"
+
 #include "notes/line_marks.h"
 #include "notes/marker_reading.h"
 #include "notes/pasted_text.h"
@@ -113,7 +115,8 @@ void NotesEditor::insertFromMimeData(const QMimeData *source)
 {
     if (!source)
         return;
-    const QString text = markerlist::pasted_text(*source, delimiter);
+    QStringList left_out;
+    const QString text = markerlist::pasted_text(*source, delimiter, &left_out);
     if (text.isEmpty())
         return;
 
@@ -139,4 +142,8 @@ void NotesEditor::insertFromMimeData(const QMimeData *source)
     }
     setTextCursor(cursor); // and scrolls to it
     emit pasted();
+    // Said once for the whole paste, as no row is left to say it.
+    if (!left_out.isEmpty())
+        tell(tr("Pasted the table's rows as note lines, leaving out %1.")
+                 .arg(columns_named(left_out)));
 }

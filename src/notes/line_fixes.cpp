@@ -5,6 +5,8 @@
 
 #include "timecode/characters.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -529,11 +531,14 @@ std::optional<Fix> table_row_fix(QStringView text, const QList<LineMark> &marks,
         : header_of_line(line_of(text, marks[header]), line_of(text, mark));
     Fix fix;
     fix.kind = FixKind::table_row;
+    QList<bool> left_out(named ? named->cells.size() : 0, false);
     fix.written = note_line_of(last > first ? comma_separated_fields(row, 3)
                                             : cells_of_row(line_of(text, mark)),
-                               named ? &*named : nullptr, delimiter);
+                               named ? &*named : nullptr, delimiter, &left_out);
     if (fix.written.isEmpty())
         return std::nullopt;
+    if (named)
+        fix.columns_left_out = flagged_names(*named, left_out);
     fix.edits.append({mark.begin, end - mark.begin, fix.written});
     return fix;
 }
@@ -660,6 +665,7 @@ Fix all_alike(QStringView text, const QList<LineMark> &marks, const Fix &fix, QS
     made.edits.clear();
     qsizetype alike = 0;
     qsizetype header_deleted = -1;
+    QSet<QString> named_left_out(fix.columns_left_out.cbegin(), fix.columns_left_out.cend());
     const std::vector<qsizetype> headers = header_lines(text, marks);
     for (qsizetype line = 0; line < marks.size(); ++line) {
         if (!may_give(marks[line].kind, fix.kind)
@@ -670,6 +676,12 @@ Fix all_alike(QStringView text, const QList<LineMark> &marks, const Fix &fix, QS
             if (other.kind != fix.kind || other.like != fix.like)
                 continue;
             ++alike;
+            for (const QString &name : other.columns_left_out) {
+                if (!named_left_out.contains(name)) {
+                    named_left_out.insert(name);
+                    made.columns_left_out.append(name);
+                }
+            }
             if (fix.kind == FixKind::table_row) {
                 // The header row is no note: it goes with its rows.
                 // Rows of another table may stand between it and its rows,

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 // What can be done, in one step, about a line that the marks flag: edits of
@@ -87,6 +88,9 @@ struct Fix
     // An invisible fix, or a delimiter fix whose separator holds a character
     // that can't be seen: each kind of such character, in the order found.
     QString invisible;
+    // A row's fix: the names of the columns its note line leaves out, each
+    // once.
+    QStringList columns_left_out;
 };
 
 // The fixes for the line marks[line] of `text`, which was marked with

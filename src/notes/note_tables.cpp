@@ -5,6 +5,8 @@
 #include "timecode/characters.h"
 #include "timecode/timecode_reading.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <vector>
 
@@ -143,7 +145,8 @@ std::optional<Header> header_of(const TableRow &row)
     return header;
 }
 
-QString note_line_of(const TableRow &row, const Header *header, QStringView delimiter)
+QString note_line_of(const TableRow &row, const Header *header, QStringView delimiter,
+                     QList<bool> *left_out)
 {
     // A delimiter that breaks the line can't be in one.
     if (std::any_of(delimiter.cbegin(), delimiter.cend(),
@@ -174,6 +177,8 @@ QString note_line_of(const TableRow &row, const Header *header, QStringView deli
             } else if (is == Column::label || is == Column::other) {
                 // What a reviewer wrote is kept, under the name of its column.
                 labels.append(one_line(name) + QStringLiteral(": ") + one_line(row[i].text));
+            } else if (left_out && under < left_out->size()) {
+                (*left_out)[under] = true;
             }
         }
         parts += labels;
@@ -203,6 +208,19 @@ QString note_line_of(const TableRow &row, const Header *header, QStringView deli
     const QLatin1String before(delimiter.isEmpty() || is_white_space(delimiter.front()) ? "" : " ");
     const QLatin1String after(delimiter.isEmpty() || is_white_space(delimiter.back()) ? "" : " ");
     return timecode_text + before + delimiter.toString() + after + parts.join(cell_joiner);
+}
+
+QStringList flagged_names(const Header &header, const QList<bool> &flags)
+{
+    QStringList names;
+    QSet<QString> named;
+    for (qsizetype i = 0; i < header.cells.size() && i < flags.size(); ++i) {
+        if (flags[i] && !named.contains(header.cells[i].name)) {
+            named.insert(header.cells[i].name);
+            names.append(header.cells[i].name);
+        }
+    }
+    return names;
 }
 
 TableRow tab_separated_cells(QStringView line)
@@ -354,7 +372,7 @@ std::optional<Header> header_of_line(QStringView line, QStringView row)
     return fields.isEmpty() ? std::nullopt : header_of(fields);
 }
 
-QString with_note_rows(const HtmlText &read, QStringView delimiter)
+QString with_note_rows(const HtmlText &read, QStringView delimiter, QStringList *columns_left_out)
 {
     struct Row
     {
@@ -413,6 +431,7 @@ QString with_note_rows(const HtmlText &read, QStringView delimiter)
         QString text;
     };
     QList<Replacement> replaced;
+    QSet<QString> named_left_out;
     std::vector<std::vector<std::size_t>> rows_of_table; // by the table's id
     for (std::size_t r = 0; r < rows.size(); ++r) {
         if (std::size_t(rows[r].table) >= rows_of_table.size())
@@ -421,6 +440,7 @@ QString with_note_rows(const HtmlText &read, QStringView delimiter)
     }
     for (const std::vector<std::size_t> &its_rows : rows_of_table) {
         std::optional<Header> header;
+        QList<bool> left_out;
         std::ptrdiff_t header_row = -1;
         qsizetype filled = 0;
         QList<std::pair<std::size_t, QString>> lines;
@@ -440,11 +460,12 @@ QString with_note_rows(const HtmlText &read, QStringView delimiter)
             if (!header && lines.isEmpty() && header_row < 0) {
                 if ((header = header_of(row))) {
                     header_row = std::ptrdiff_t(r);
+                    left_out = QList<bool>(header->cells.size(), false);
                     continue;
                 }
             }
             ++filled;
-            QString line = note_line_of(row, header ? &*header : nullptr, delimiter);
+            QString line = note_line_of(row, header ? &*header : nullptr, delimiter, &left_out);
             if (!line.isEmpty())
                 lines.append({r, std::move(line)});
         }
@@ -457,6 +478,12 @@ QString with_note_rows(const HtmlText &read, QStringView delimiter)
         if (header_row >= 0) {
             const auto [begin, end] = span_of_row(std::size_t(header_row));
             replaced.append({begin, end, {}});
+            for (const QString &name : flagged_names(*header, left_out)) {
+                if (columns_left_out && !named_left_out.contains(name)) {
+                    named_left_out.insert(name);
+                    columns_left_out->append(name);
+                }
+            }
         }
         for (auto &[r, line] : lines) {
             const auto [begin, end] = span_of_row(r);

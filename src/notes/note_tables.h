@@ -63,7 +63,16 @@ std::optional<Header> header_of(const TableRow &row);
 // by "; ". A space stands on each side of the delimiter, unless it has its
 // own. Empty when the row holds no timecode cell, or nothing else, or when
 // the delimiter holds a line break, which no line can hold.
-QString note_line_of(const TableRow &row, const Header *header, QStringView delimiter);
+//
+// Under a header, `left_out` (one flag a header cell, as many as it has)
+// gets set for each header cell over a cell with text that the note line
+// leaves out: bookkeeping, or a timecode column the timecode is not from.
+QString note_line_of(const TableRow &row, const Header *header, QStringView delimiter,
+                     QList<bool> *left_out = nullptr);
+
+// The names of the header cells flagged, each name once, in the header's
+// order.
+QStringList flagged_names(const Header &header, const QList<bool> &flags);
 
 // A line's cells split at each TAB.
 TableRow tab_separated_cells(QStringView line);
@@ -104,7 +113,9 @@ std::optional<Header> header_of_line(QStringView line, QStringView row);
 // The text that html_to_text read, with the rows of each table of notes
 // (most of its rows hold a timecode cell) made note lines with the
 // delimiter. Its header row goes; its other rows, and every other table,
-// stay a cell a line.
-QString with_note_rows(const HtmlText &read, QStringView delimiter);
+// stay a cell a line. `columns_left_out` gets the names of the columns that
+// the note lines leave out, each once.
+QString with_note_rows(const HtmlText &read, QStringView delimiter,
+                       QStringList *columns_left_out = nullptr);
 
 } // namespace markerlist

@@ -19,12 +19,13 @@ bool offers_text(const QMimeData &data)
         || data.hasFormat(markdown);
 }
 
-QString pasted_text(const QMimeData &data, QStringView delimiter)
+QString pasted_text(const QMimeData &data, QStringView delimiter, QStringList *columns_left_out)
 {
     if (data.hasFormat(qt_rich_text))
-        return with_note_rows(read_html(QString::fromUtf8(data.data(qt_rich_text))), delimiter);
+        return with_note_rows(read_html(QString::fromUtf8(data.data(qt_rich_text))), delimiter,
+                              columns_left_out);
     if (data.hasHtml())
-        return with_note_rows(read_html(data.html()), delimiter);
+        return with_note_rows(read_html(data.html()), delimiter, columns_left_out);
     if (data.hasText())
         return data.text();
     // Read as Markdown, the note lines would join into one paragraph.

@@ -3,6 +3,7 @@
 #include "html/html_text.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 class QMimeData;
@@ -20,7 +21,9 @@ bool offers_text(const QMimeData &data);
 // same whichever mail client it came from; else the plain text; else
 // Markdown, taken as the text it is. Images are never looked at. In HTML, the
 // rows of a table of notes become note lines with the delimiter, resolved as
-// the Delimiter field resolves it.
-QString pasted_text(const QMimeData &data, QStringView delimiter);
+// the Delimiter field resolves it; `columns_left_out` gets the names of the
+// columns their note lines leave out.
+QString pasted_text(const QMimeData &data, QStringView delimiter,
+                    QStringList *columns_left_out = nullptr);
 
 } // namespace markerlist
