@@ -143,6 +143,10 @@ const std::map<QString, std::function<QByteArray()>> &cases()
          [] {
              return sheet_html(100'000);
          }},
+        {QStringLiteral("lines-10000"),
+         [] {
+             return realistic_notes(10'000).toUtf8();
+         }},
         {QStringLiteral("lines-100000"),
          [] {
              return realistic_notes(100'000).toUtf8();
@@ -334,7 +338,7 @@ int main(int argc, char **argv)
         "\n| plain text | bytes | paste: window answers | longest hold after | setPlainText: "
         "window answers | longest hold after | paste / setPlainText |\n"
         "|---|---:|---:|---:|---:|---:|---:|\n");
-    for (const char *name : {"lines-100000", "lines-200000"}) {
+    for (const char *name : {"lines-10000", "lines-100000", "lines-200000"}) {
         const Figures paste = run(program, QString::fromLatin1(name), QStringLiteral("plain"));
         const Figures set = run(program, QString::fromLatin1(name), QStringLiteral("set"));
         std::printf("| %s | %lld | %s | %lld ms | %s | %lld ms | %.2f |\n", name, paste.bytes,

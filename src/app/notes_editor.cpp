@@ -126,21 +126,26 @@ void NotesEditor::insertFromMimeData(const QMimeData *source)
     QTextDocument *notes = document();
     QTextCursor cursor = textCursor();
     const int start = cursor.selectionStart();
+    const bool large = text.size() >= notes->characterCount();
     {
         const auto layout_again = qScopeGuard([notes] { notes->setLayoutEnabled(true); });
-        if (text.size() >= notes->characterCount())
+        if (large)
             notes->setLayoutEnabled(false);
         cursor.insertText(text); // one step for Undo, the replaced selection included
+        // A paste longer than the view is shown from its first line that
+        // needs a look, or its first line, not from its end, a signature.
+        const qsizetype lines = std::count(text.cbegin(), text.cend(), u'\n') + 1;
+        const int line_height = std::max(1, fontMetrics().lineSpacing());
+        if (lines > viewport()->height() / line_height) {
+            const qsizetype first = markerlist::first_line_to_look_at(text, delimiter, rate);
+            cursor.setPosition(start + int(std::max<qsizetype>(first, 0)));
+        }
+        // Before the layout is back: the editor's own cursor stands at the
+        // paste's end, and to repaint it there Qt would lay out every line
+        // above it, most of a large paste's cost.
+        setTextCursor(cursor);
     }
-    // A paste longer than the view is shown from its first line that needs
-    // a look, or its first line, not from its end, a signature.
-    const qsizetype lines = std::count(text.cbegin(), text.cend(), u'\n') + 1;
-    const int line_height = std::max(1, fontMetrics().lineSpacing());
-    if (lines > viewport()->height() / line_height) {
-        const qsizetype first = markerlist::first_line_to_look_at(text, delimiter, rate);
-        cursor.setPosition(start + int(std::max<qsizetype>(first, 0)));
-    }
-    setTextCursor(cursor); // and scrolls to it
+    ensureCursorVisible(); // lays out the lines down to it alone
     emit pasted();
     // Said once for the whole paste, as no row is left to say it.
     if (!left_out.isEmpty())
