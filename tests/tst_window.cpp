@@ -317,8 +317,9 @@ void TestWindow::starts_with_the_form_in_order()
 {
     QCOMPARE(window->windowTitle(), QString("Palvrin"));
     QCOMPARE(window->minimumWidth(), 600);
-    const QList<QSize> icon_sizes = window->windowIcon().availableSizes();
-    QVERIFY(icon_sizes.contains(QSize(16, 16)) && icon_sizes.contains(QSize(256, 256)));
+    // Once the window is drawn.
+    QTRY_VERIFY(window->windowIcon().availableSizes().contains(QSize(16, 16)));
+    QVERIFY(window->windowIcon().availableSizes().contains(QSize(256, 256)));
     QVERIFY(window->isWindow());
     QVERIFY(!window->findChild<QMenuBar *>());
     QVERIFY(!window->findChild<QToolBar *>());

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
@@ -62,6 +63,17 @@ private:
     QString after;
 };
 
+// The icon in each of its sizes: every PNG read whole, as it tells its own
+// size.
+QIcon palvrin_icon()
+{
+    QIcon icon;
+    const QDir icons(QStringLiteral(":/icons"));
+    for (const QString &file : icons.entryList(QDir::Files))
+        icon.addFile(icons.filePath(file));
+    return icon;
+}
+
 } // namespace
 
 Palvrin::Palvrin()
@@ -73,11 +85,6 @@ Palvrin::Palvrin()
     , generate_button(new QPushButton(tr("Generate Marker List")))
 {
     setWindowTitle(tr("Palvrin"));
-    QIcon icon;
-    const QDir icons(QStringLiteral(":/icons"));
-    for (const QString &file : icons.entryList(QDir::Files))
-        icon.addFile(icons.filePath(file)); // each PNG tells its own size
-    setWindowIcon(icon);
     setMinimumWidth(600);
 
     // Object names let tests and accessibility tools find the fields.
@@ -164,6 +171,18 @@ Palvrin::Palvrin()
     keep_placeholders_readable(this);
 
     connect(generate_button, &QPushButton::clicked, this, &Palvrin::generate_marker_list);
+}
+
+// The icon, most of what the window costs beyond its widgets to start, is
+// no part of drawing it: it comes once the window is first drawn.
+bool Palvrin::event(QEvent *event)
+{
+    if (event->type() == QEvent::Paint && !icon_asked) {
+        icon_asked = true;
+        QMetaObject::invokeMethod(
+            this, [this] { setWindowIcon(palvrin_icon()); }, Qt::QueuedConnection);
+    }
+    return QWidget::event(event);
 }
 
 markerlist::FrameRate Palvrin::rate() const

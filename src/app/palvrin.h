@@ -23,6 +23,9 @@ public:
 public slots:
     void generate_marker_list();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     // Asks first when lines of the notes need a look: true to save, false
     // to go back to the first of them.
@@ -38,4 +41,5 @@ private:
     QLineEdit *delimiter_input;
     QComboBox *frame_rate_dropdown;
     QPushButton *generate_button;
+    bool icon_asked = false;
 };
