@@ -11,7 +11,8 @@
 #   docs/fixes-linux.png, docs/fixes-windows.png: the context menu over a
 #     flagged line, and the notes once each line's fix has been chosen.
 #   docs/second-pass-linux.png, docs/second-pass-windows.png: a second mail
-#     (docs/second-pass-mail.txt) with a mark of each kind the first lacks.
+#     (docs/second-pass-mail.txt) with a mark of each kind the first lacks,
+#     and the menu over its note after "Also at".
 #   docs/question-linux.png, docs/question-windows.png: the question before
 #     saving, over that mail.
 #   docs/sheet-linux.png, docs/sheet-windows.png: rows copied from a sheet
@@ -100,6 +101,11 @@ shoot_question() {
     eval "$(xdotool getwindowgeometry --shell "$window")"
     import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$system-second-pass.png"
     xdotool mousemove --window "$window" 700 250
+    sleep 1
+    right_click "$window" 7 "$line_height" # "Also at 01:08:00:00 …"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$system-prefix-menu.png"
+    xdotool key Escape
+    sleep 0.5
     xdotool key --window "$window" Tab Tab Tab Tab Tab space
     sleep 2
     import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$system-question.png"
@@ -246,7 +252,8 @@ beside() {
 }
 for system in linux windows; do
     beside "$out/$system-menu.png" "$out/$system-fixed.png" "docs/fixes-$system.png"
-    convert "$out/$system-second-pass.png" -strip "docs/second-pass-$system.png"
+    beside "$out/$system-second-pass.png" "$out/$system-prefix-menu.png" \
+        "docs/second-pass-$system.png"
     convert "$out/$system-question.png" -strip "docs/question-$system.png"
     echo "docs/second-pass-$system.png docs/question-$system.png"
     beside "$out/$system-sheet-menu.png" "$out/$system-sheet-rows.png" "docs/sheet-$system.png"
