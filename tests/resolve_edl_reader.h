@@ -48,7 +48,11 @@ inline qint64 edl_frame(const QString &timecode, int nominal, int dropped)
 }
 
 // `nominal`: the rate's frames a second (25, 30 for 29.97), which an EDL
-// does not hold; drop frame comes from its FCM line.
+// does not hold; drop frame comes from its FCM line, and a file without one
+// is non-drop. Read as Resolve's own exports are written (tests/resolve/):
+// each event one frame long, its marker's length in "|D:" alone; two spaces
+// after an event's last timecode, or none; a note may run over lines before
+// its " |C:"; a blank line at the end.
 inline EdlRead read_resolve_edl(const QByteArray &bytes, int nominal)
 {
     EdlRead read;
@@ -59,7 +63,8 @@ inline EdlRead read_resolve_edl(const QByteArray &bytes, int nominal)
     }
     // One line break throughout: CR LF, or LF.
     const bool crlf = text.contains("\r\n");
-    QStringList lines = text.split(crlf ? "\r\n" : "\n");
+    const QString line_break = crlf ? "\r\n" : "\n";
+    QStringList lines = text.split(line_break);
     for (const QString &line : lines) {
         if (line.contains('\r') || line.contains('\n')) {
             read.error = "mixed line breaks";
@@ -75,18 +80,27 @@ inline EdlRead read_resolve_edl(const QByteArray &bytes, int nominal)
     read.title = lines[0].mid(7);
     if (lines[1] == "FCM: DROP FRAME")
         read.drop_frame = true;
-    else if (lines[1] != "FCM: NON-DROP FRAME")
+    else if (lines[1] != "FCM: NON-DROP FRAME" && !lines[1].isEmpty())
         return fail("no FCM", 1);
+    // A reader that splits the entries at blank lines needs the last one.
+    if (!text.endsWith(line_break + line_break))
+        return fail("no blank line at the end", int(lines.size()) - 1);
     const int dropped = read.drop_frame ? (nominal == 60 ? 4 : 2) : 0;
 
     const QString tc = read.drop_frame ? R"((\d\d:\d\d:\d\d;\d\d))" : R"((\d\d:\d\d:\d\d:\d\d))";
     const QRegularExpression event("^(\\d{3})  (\\S{1,8}) +(V) +(C) +" + tc + " " + tc + " " + tc
-                                   + " " + tc + " *$");
+                                   + " " + tc + "(  )?$");
     const QRegularExpression marker(
         "^(.*) \\|C:ResolveColor(Blue|Cyan|Green|Yellow|Red|Pink|Purple|Fuchsia|Rose|Lavender|"
         "Sky|Mint|Lemon|Sand|Cocoa|Cream) \\|M:([^|]+) \\|D:([1-9]\\d*)$");
+    // The note is all Resolve reads before the first "|"; a line that starts
+    // with a digit it reads as an event.
+    const auto misread = [](const QString &line) {
+        return line.contains('|') || (!line.isEmpty() && QChar::isDigit(line.toUcs4().front()));
+    };
+    const qint64 day = qint64(24 * 3600 * nominal - 24 * 54 * dropped);
     int number = 0;
-    for (int i = 2; i < lines.size(); ++i) {
+    for (int i = lines[1].isEmpty() ? 1 : 2; i < lines.size(); ++i) {
         if (lines[i].isEmpty())
             continue;
         const QRegularExpressionMatch is_event = event.match(lines[i]);
@@ -98,28 +112,34 @@ inline EdlRead read_resolve_edl(const QByteArray &bytes, int nominal)
         const QString source_out = is_event.captured(6);
         if (is_event.captured(7) != source_in || is_event.captured(8) != source_out)
             return fail("record is not source", i);
-        if (i + 1 >= lines.size())
-            return fail("an event without its marker", i);
-        const QRegularExpressionMatch is_marker = marker.match(lines[++i]);
+        // The note's lines, up to the one that ends with its colour, name
+        // and length.
+        QStringList note;
+        QRegularExpressionMatch is_marker;
+        while (++i < lines.size() && !lines[i].isEmpty()
+               && !(is_marker = marker.match(lines[i])).hasMatch()) {
+            if (event.match(lines[i]).hasMatch())
+                break;
+            note << lines[i];
+        }
         if (!is_marker.hasMatch())
-            return fail("no marker: " + lines[i], i);
+            return fail("an event without its marker", i);
         EdlMarker found;
         found.timecode = source_in;
         found.frame = edl_frame(source_in, nominal, dropped);
-        found.note = is_marker.captured(1);
+        note << is_marker.captured(1);
+        found.note = note.join('\n');
         found.color = is_marker.captured(2);
         found.name = is_marker.captured(3);
         found.length = is_marker.captured(4).toLongLong();
-        // The note is all Resolve reads before the first "|"; a line that
-        // starts with a digit it reads as an event.
-        if (found.note.contains('|')
-            || (!found.note.isEmpty() && QChar::isDigit(found.note.toUcs4().front())))
-            return fail("a note Resolve reads otherwise: " + found.note, i);
-        const qint64 out = source_out == QString("24:00:00:00")
-            ? qint64(24 * 3600 * nominal - 24 * 54 * dropped)
-            : edl_frame(source_out, nominal, dropped);
-        if (found.frame < 0 || out < 0 || out - found.frame != found.length)
-            return fail("in, out and length disagree", i);
+        for (const QString &line : std::as_const(note)) {
+            if (misread(line))
+                return fail("a note Resolve reads otherwise: " + line, i);
+        }
+        const qint64 out
+            = source_out == QString("24:00:00:00") ? day : edl_frame(source_out, nominal, dropped);
+        if (found.frame < 0 || out != found.frame + 1)
+            return fail("the event is not the marker's frame", i);
         for (const EdlMarker &other : read.markers) {
             if (other.frame == found.frame)
                 return fail("two markers on one frame", i);

@@ -3,6 +3,7 @@
 
 #include "resolve_edl_reader.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -42,6 +43,9 @@ class TestResolveEdl : public QObject
 private slots:
     void writes_the_file_resolve_reads_data();
     void writes_the_file_resolve_reads();
+    void reads_resolves_own_exports();
+    void reads_each_form_resolve_writes_data();
+    void reads_each_form_resolve_writes();
     void handles_each_trap_so_that_resolve_reads_the_note_whole_data();
     void handles_each_trap_so_that_resolve_reads_the_note_whole();
     void maps_each_avid_colour_data();
@@ -59,28 +63,44 @@ void TestResolveEdl::writes_the_file_resolve_reads_data()
     QTest::addColumn<QString>("color");
     QTest::addColumn<QString>("edl");
 
+    // As Resolve's own exports: each event one frame long, the length in
+    // "|D:" alone, two spaces after the event's last timecode, a blank line
+    // at the end.
     QTest::newRow("25, a range, events in the order of their frames")
         << "Hi\n01:00:10:00 - 01:00:12:00 | Music in\n01:00:05:00 | Trim the head\nThanks"
         << FrameRate::fps_25 << "red"
         << "TITLE: 261219_Notes\n"
            "FCM: NON-DROP FRAME\n"
            "\n"
-           "001  001      V     C        01:00:05:00 01:00:05:01 01:00:05:00 01:00:05:01\n"
+           "001  001      V     C        01:00:05:00 01:00:05:01 01:00:05:00 01:00:05:01  \n"
            "Trim the head |C:ResolveColorRed |M:261219_Notes |D:1\n"
            "\n"
-           "002  001      V     C        01:00:10:00 01:00:12:00 01:00:10:00 01:00:12:00\n"
-           "Music in |C:ResolveColorRed |M:261219_Notes |D:50\n";
+           "002  001      V     C        01:00:10:00 01:00:10:01 01:00:10:00 01:00:10:01  \n"
+           "Music in |C:ResolveColorRed |M:261219_Notes |D:50\n"
+           "\n";
     QTest::newRow("29.97 drop frame, across a minute's skipped labels")
-        << "01:00:59;28 to 01:01:00;02 | Swell\n01:01:00:02 | Cut" << FrameRate::fps_29_97_drop
-        << "white"
+        << "01:00:59;28 to 01:01:00;02 | Swell\n01:01:00:02 | Cut\n01:00:59;29 | Last"
+        << FrameRate::fps_29_97_drop << "white"
         << "TITLE: 261219_Notes\n"
            "FCM: DROP FRAME\n"
            "\n"
-           "001  001      V     C        01:00:59;28 01:01:00;02 01:00:59;28 01:01:00;02\n"
+           "001  001      V     C        01:00:59;28 01:00:59;29 01:00:59;28 01:00:59;29  \n"
            "Swell |C:ResolveColorCream |M:261219_Notes |D:2\n"
            "\n"
-           "002  001      V     C        01:01:00;02 01:01:00;03 01:01:00;02 01:01:00;03\n"
-           "Cut |C:ResolveColorCream |M:261219_Notes |D:1\n";
+           "002  001      V     C        01:00:59;29 01:01:00;02 01:00:59;29 01:01:00;02  \n"
+           "Last |C:ResolveColorCream |M:261219_Notes |D:1\n"
+           "\n"
+           "003  001      V     C        01:01:00;02 01:01:00;03 01:01:00;02 01:01:00;03  \n"
+           "Cut |C:ResolveColorCream |M:261219_Notes |D:1\n"
+           "\n";
+    QTest::newRow("the day's last frame, its event up to the day's end")
+        << "23:59:59:24 | Last" << FrameRate::fps_25 << "red"
+        << "TITLE: 261219_Notes\n"
+           "FCM: NON-DROP FRAME\n"
+           "\n"
+           "001  001      V     C        23:59:59:24 24:00:00:00 23:59:59:24 24:00:00:00  \n"
+           "Last |C:ResolveColorRed |M:261219_Notes |D:1\n"
+           "\n";
 }
 
 void TestResolveEdl::writes_the_file_resolve_reads()
@@ -93,7 +113,92 @@ void TestResolveEdl::writes_the_file_resolve_reads()
     QCOMPARE(QString::fromUtf8(edl_bytes(notes, rate, color)), edl);
     const EdlRead read = read_resolve_edl(edl.toUtf8(), markerlist::nominal_frames(rate));
     QCOMPARE(read.error, QString());
-    QCOMPARE(read.markers.size(), 2);
+    QCOMPARE(read.markers.size(), edl.count("|D:"));
+}
+
+// The tests' reader reads what Resolve itself wrote (tests/resolve/), and
+// each form its other exports have, and refuses what Resolve would read
+// otherwise.
+void TestResolveEdl::reads_resolves_own_exports()
+{
+    QFile file(":/resolve/davincitimestamp_timeline.edl");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const EdlRead read = read_resolve_edl(file.readAll(), 24);
+    QCOMPARE(read.error, QString());
+    QCOMPARE(read.title, "Timeline");
+    QStringList markers;
+    for (const EdlMarker &marker : read.markers)
+        markers << QString("%1 %2 [%3] %4 %5")
+                       .arg(marker.timecode, marker.name, marker.note, marker.color)
+                       .arg(marker.length);
+    QCOMPARE(
+        markers,
+        QStringList({"00:00:00:00 Test Chapter 1 [] Blue 1", "00:00:48:18 Test Chapter 2 [] Blue 1",
+                     "00:02:25:17 Hello [] Blue 1", "00:03:04:08 Test Chapter 4 [] Blue 1",
+                     "00:03:55:00 Blablabla [] Blue 1", "00:08:30:21 Test 12345 Test [] Blue 1"}));
+    QCOMPARE(read.markers.value(1).frame, 48 * 24 + 18);
+}
+
+void TestResolveEdl::reads_each_form_resolve_writes_data()
+{
+    QTest::addColumn<QString>("edl");
+    QTest::addColumn<QString>("read"); // the markers, or the error
+
+    const QString head = "TITLE: Reel 2\nFCM: NON-DROP FRAME\n\n";
+    const QString event
+        = "001  001      V     C        01:00:10:00 01:00:10:01 01:00:10:00 01:00:10:01";
+    QTest::newRow("a marker of 601 frames, its event one frame, no spaces after it")
+        << head + event + "\nSwell 25:01 |C:ResolveColorYellow |M:Marker 3 |D:601\n\n"
+        << "01:00:10:00 Swell 25:01 601";
+    QTest::newRow("no FCM line: non-drop")
+        << "TITLE: ( no title )\n\n" + event + "  \nGrain |C:ResolveColorBlue |M:M1 |D:1\n\n"
+        << "01:00:10:00 Grain 1";
+    QTest::newRow("a note over two lines")
+        << head + event + "  \nDust top left\nand bottom |C:ResolveColorBlue |M:M1 |D:1\n\n"
+        << "01:00:10:00 Dust top left\nand bottom 1";
+    QTest::newRow("an empty note") << head + event + "  \n |C:ResolveColorBlue |M:M1 |D:1\n\n"
+                                   << "01:00:10:00  1";
+    QTest::newRow("CR LF throughout")
+        << QString(head + event + "  \nGrain |C:ResolveColorBlue |M:M1 |D:1\n\n")
+               .replace("\n", "\r\n")
+        << "01:00:10:00 Grain 1";
+    // What Resolve would read otherwise, or what it never writes.
+    QTest::newRow("an event longer than its frame")
+        << head
+            + "001  001      V     C        01:00:10:00 01:00:12:00 01:00:10:00 01:00:12:00  \n"
+              "Swell |C:ResolveColorRed |M:M1 |D:50\n\n"
+        << "line 5: the event is not the marker's frame";
+    QTest::newRow("no blank line at the end")
+        << head + event + "  \nGrain |C:ResolveColorBlue |M:M1 |D:1\n"
+        << "line 6: no blank line at the end";
+    QTest::newRow("a note line that starts with a digit")
+        << head + event + "  \nDust\n2 frames |C:ResolveColorBlue |M:M1 |D:1\n\n"
+        << "line 6: a note Resolve reads otherwise: 2 frames";
+    QTest::newRow("a bar in a note")
+        << head + event + "  \nWarm | less red |C:ResolveColorBlue |M:M1 |D:1\n\n"
+        << "line 5: a note Resolve reads otherwise: Warm | less red";
+    QTest::newRow("record is not source") << head
+            + "001  001      V     C        01:00:10:00 01:00:10:01 01:00:10:02 01:00:10:03  \n"
+              "Grain |C:ResolveColorBlue |M:M1 |D:1\n\n"
+                                          << "line 4: record is not source";
+    QTest::newRow("a colour Resolve lacks")
+        << head + event + "  \nGrain |C:ResolveColorWhite |M:M1 |D:1\n\n"
+        << "line 6: an event without its marker";
+    QTest::newRow("one space after the event")
+        << head + event + " \nGrain |C:ResolveColorBlue |M:M1 |D:1\n\n"
+        << "line 4: no event: " + event + " ";
+}
+
+void TestResolveEdl::reads_each_form_resolve_writes()
+{
+    QFETCH(QString, edl);
+    QFETCH(QString, read);
+
+    const EdlRead got = read_resolve_edl(edl.toUtf8(), 25);
+    QStringList markers;
+    for (const EdlMarker &marker : got.markers)
+        markers << QString("%1 %2 %3").arg(marker.timecode, marker.note).arg(marker.length);
+    QCOMPARE(got.error.isEmpty() ? markers.join(", ") : got.error, read);
 }
 
 void TestResolveEdl::handles_each_trap_so_that_resolve_reads_the_note_whole_data()

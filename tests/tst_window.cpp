@@ -81,6 +81,10 @@ private:
         QWidget *modal = QApplication::activeModalWidget();
         // A dialog that was answered may be active again for a moment while
         // it finishes, for instance the file dialog after its question.
+        // One shown again after it was hidden (the save dialog, after a
+        // question it led to) is answered again.
+        answered.removeIf(
+            [](const QPointer<QWidget> &widget) { return !widget || !widget->isVisible(); });
         if (!modal || !modal->isVisible() || answered.contains(modal))
             return;
         answered << modal;
@@ -151,10 +155,11 @@ ModalAnswers::Step type(Qt::Key key)
 
 // Picks the type of file from the save dialog's list with the keyboard, as a
 // user does; types the name, if any, first; records the name the dialog
-// then proposes; and saves.
-ModalAnswers::Step choose_type(const QString &type, const QString &typed, QString *proposed)
+// then proposes; types the name typed after, if any; and saves.
+ModalAnswers::Step choose_type(const QString &type, const QString &typed, QString *proposed,
+                               const QString &typed_after = {})
 {
-    return [type, typed, proposed](QWidget *modal) {
+    return [type, typed, proposed, typed_after](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         auto *types = dialog ? dialog->findChild<QComboBox *>("fileTypeCombo") : nullptr;
         auto *name = dialog ? dialog->findChild<QLineEdit *>("fileNameEdit") : nullptr;
@@ -169,6 +174,8 @@ ModalAnswers::Step choose_type(const QString &type, const QString &typed, QStrin
             while (types->currentText() != type && types->currentIndex() + 1 < types->count())
                 QTest::keyClick(types, Qt::Key_Down);
             *proposed = name->text();
+            if (!typed_after.isEmpty())
+                name->setText(typed_after);
             QMetaObject::invokeMethod(dialog, &QDialog::accept);
         });
     };
@@ -237,6 +244,8 @@ QString failed_to_save(const QString &path)
 
 } // namespace
 
+Q_DECLARE_METATYPE(QList<ModalAnswers::Step>)
+
 class TestWindow : public QObject
 {
     Q_OBJECT
@@ -264,6 +273,8 @@ private slots:
     void huge_paste_gives_every_marker();
     void saves_markers_for_resolve_data();
     void saves_markers_for_resolve();
+    void a_typed_name_takes_the_type_extension_data();
+    void a_typed_name_takes_the_type_extension();
     void moves_every_timecode_by_a_typed_offset_data();
     void moves_every_timecode_by_a_typed_offset();
     void fields_are_named_by_their_labels();
@@ -972,6 +983,85 @@ void TestWindow::saves_markers_for_resolve()
         read_markers << marker.timecode + " | " + marker.note + " | "
                 + QString::number(marker.length);
     QCOMPARE(read_markers, markers);
+}
+
+void TestWindow::a_typed_name_takes_the_type_extension_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("typed"); // after the type is chosen
+    QTest::addColumn<QByteArray>("there"); // a file of the name with the extension, if any
+    QTest::addColumn<QList<ModalAnswers::Step>>("answers"); // after the dialog's
+    QTest::addColumn<QStringList>("seen"); // after the dialog
+    QTest::addColumn<QString>("saved"); // the file written, or none
+
+    const QString edl = "DaVinci Resolve markers (*.edl)";
+    const QString replace = "other box | Save Marker List | %1 already exists.\nDo you want to "
+                            "replace it?";
+    QTest::newRow("the EDL, a name without .edl")
+        << edl << "reel3" << QByteArray() << QList<ModalAnswers::Step> {press(QMessageBox::Ok)}
+        << QStringList {"information | Success | Marker list saved to:\n%1"} << "reel3.edl";
+    QTest::newRow("the EDL, a name with another extension")
+        << edl << "reel3.txt" << QByteArray() << QList<ModalAnswers::Step> {press(QMessageBox::Ok)}
+        << QStringList {"information | Success | Marker list saved to:\n%1"} << "reel3.txt.edl";
+    QTest::newRow("the EDL, .EDL as typed")
+        << edl << "reel3.EDL" << QByteArray() << QList<ModalAnswers::Step> {press(QMessageBox::Ok)}
+        << QStringList {"information | Success | Marker list "
+                        "saved to:\n%1"}
+        << "reel3.EDL";
+    QTest::newRow("the EDL, the file with .edl there: replaced once asked")
+        << edl << "reel3" << QByteArray("old")
+        << QList<ModalAnswers::Step> {press(QMessageBox::Yes), press(QMessageBox::Ok)}
+        << QStringList {replace, "information | Success | Marker list saved to:\n%1"}
+        << "reel3.edl";
+    QTest::newRow("the EDL, the file with .edl there: No goes back to the dialog")
+        << edl << "reel3" << QByteArray("old")
+        << QList<ModalAnswers::Step> {press(QMessageBox::No), cancel()}
+        << QStringList {replace, "save dialog | Save Marker List"} << QString();
+    QTest::newRow("the Avid list keeps the name as typed")
+        << "Text Files (*.txt)"
+        << "reel3" << QByteArray() << QList<ModalAnswers::Step> {press(QMessageBox::Ok)}
+        << QStringList {"information | Success | Marker list saved to:\n%1"} << "reel3";
+}
+
+void TestWindow::a_typed_name_takes_the_type_extension()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, there);
+    QFETCH(QList<ModalAnswers::Step>, answers);
+    QFETCH(QStringList, seen);
+    QFETCH(QString, saved);
+
+    field<QComboBox>("frame_rate_dropdown")->setCurrentText("25");
+    field<QTextEdit>("text_input")->setPlainText("01:00:05:00 | Trim");
+    const QString with_edl = QDir::current().filePath(QFileInfo(typed).completeBaseName() + ".edl");
+    if (!there.isEmpty()) {
+        QFile file(with_edl);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(there);
+    }
+    QString proposed;
+    answers.prepend(choose_type(type, {}, &proposed, typed));
+    QStringList told = press_generate(answers);
+    told.removeFirst(); // the dialog
+    for (QString &box : told) {
+        if (box.startsWith("save dialog"))
+            box = box.section(" | ", 0, 1);
+    }
+    const QString path = QDir::current().filePath(saved.isEmpty() ? "reel3.edl" : saved);
+    for (QString &expected : seen)
+        expected = expected.arg(QDir::toNativeSeparators(path));
+    QCOMPARE(told, seen);
+    if (saved.isEmpty()) {
+        QCOMPARE(read_all(with_edl), there);
+        return;
+    }
+    const QByteArray bytes = read_all(path);
+    QVERIFY2(bytes.contains("01:00:05:00"), bytes.constData());
+    if (type == "Text Files (*.txt)")
+        QVERIFY(!QFile::exists(with_edl));
+    else
+        QCOMPARE(read_resolve_edl(bytes, 25).error, QString());
 }
 
 void TestWindow::huge_paste_gives_every_marker()

@@ -63,6 +63,68 @@ private:
     QString after;
 };
 
+// What the save dialog offers, one type a format, the Avid list first and
+// the default.
+enum class Format { avid_list, resolve_markers };
+
+struct SaveType
+{
+    Format format;
+    QString filter;
+    QString proposed; // the name proposed for it
+    // Added to a name without it; the Avid list keeps the name as typed.
+    QString extension;
+};
+
+QList<SaveType> save_types()
+{
+    return {
+        {Format::avid_list,
+         Palvrin::tr("Text Files (*.txt)"),
+         QStringLiteral("avid_marker_list.txt"),
+         {}},
+        {Format::resolve_markers, Palvrin::tr("DaVinci Resolve markers (*.edl)"),
+         QStringLiteral("resolve_markers.edl"), QStringLiteral(".edl")},
+    };
+}
+
+const SaveType &type_of(const QList<SaveType> &types, const QString &filter)
+{
+    for (const SaveType &type : types) {
+        if (type.filter == filter)
+            return type;
+    }
+    return types.front();
+}
+
+// The name in the dialog once the type is chosen: a proposed name, or none,
+// becomes the type's; a typed one keeps itself, its extension, where it is
+// one of the types', made the type's.
+QString name_for_type(const QString &name, const QList<SaveType> &types, const SaveType &chosen)
+{
+    const QString base = QFileInfo(name).completeBaseName();
+    const QString suffix = u'.' + QFileInfo(name).suffix();
+    if (name.isEmpty())
+        return chosen.proposed;
+    for (const SaveType &type : types) {
+        if (base == QFileInfo(type.proposed).completeBaseName())
+            return chosen.proposed;
+    }
+    for (const SaveType &type : types) {
+        if (suffix.compare(u'.' + QFileInfo(type.proposed).suffix(), Qt::CaseInsensitive) == 0)
+            return name.chopped(suffix.size()) + u'.' + QFileInfo(chosen.proposed).suffix();
+    }
+    return name;
+}
+
+// The path with the type's extension, where it has another or none.
+QString with_extension(const QString &path, const SaveType &type)
+{
+    if (type.extension.isEmpty() || path.endsWith(type.extension, Qt::CaseInsensitive))
+        return path;
+    return path + type.extension;
+}
+
 // The icon in each of its sizes: every PNG read whole, as it tells its own
 // size.
 QIcon palvrin_icon()
@@ -211,48 +273,55 @@ void Palvrin::generate_marker_list()
         return;
 
     try {
-        const QString avid_name = QStringLiteral("avid_marker_list.txt");
-        const QString resolve_name = QStringLiteral("resolve_markers.edl");
+        const QList<SaveType> types = save_types();
         // In the current folder, as a name alone proposes.
-        QFileDialog dialog(this, tr("Save Marker List"), avid_name);
+        QFileDialog dialog(this, tr("Save Marker List"), types.front().proposed);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
-        const QString avid_list = tr("Text Files (*.txt)");
-        const QString resolve_markers = tr("DaVinci Resolve markers (*.edl)");
-        dialog.setNameFilters({avid_list, resolve_markers});
+        QStringList filters;
+        for (const SaveType &type : types)
+            filters << type.filter;
+        dialog.setNameFilters(filters);
         // The proposed name follows the chosen type; a name the user typed
         // keeps itself and takes the type's extension.
-        connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                [&, resolve_markers](const QString &filter) {
-                    // A native dialog tells what was typed in it only once
-                    // it is accepted: telling it a name would lose that.
-                    if (!dialog.findChild<QLineEdit *>())
-                        return;
-                    const bool edl = filter == resolve_markers;
-                    const QFileInfo typed(dialog.selectedFiles().value(0));
-                    QString name = typed.fileName();
-                    const QString base = QFileInfo(name).completeBaseName();
-                    if (name.isEmpty() || base == QFileInfo(avid_name).completeBaseName()
-                        || base == QFileInfo(resolve_name).completeBaseName())
-                        name = edl ? resolve_name : avid_name;
-                    else if (name.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)
-                             || name.endsWith(QStringLiteral(".edl"), Qt::CaseInsensitive))
-                        name = name.chopped(4)
-                            + (edl ? QStringLiteral(".edl") : QStringLiteral(".txt"));
-                    // In the folder typed with it, if any.
-                    dialog.selectFile(typed.fileName().isEmpty() ? name
-                                                                 : typed.dir().filePath(name));
-                });
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().value(0).isEmpty())
-            return;
-        const QString save_path = dialog.selectedFiles().constFirst();
+        connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &filter) {
+            const SaveType &chosen = type_of(types, filter);
+            // A native dialog tells what was typed in it only once it is
+            // accepted: it is told the type's name.
+            if (!dialog.findChild<QLineEdit *>()) {
+                dialog.selectFile(chosen.proposed);
+                return;
+            }
+            const QFileInfo typed(dialog.selectedFiles().value(0));
+            const QString name = name_for_type(typed.fileName(), types, chosen);
+            // In the folder typed with it, if any.
+            dialog.selectFile(typed.fileName().isEmpty() ? name : typed.dir().filePath(name));
+        });
+        QString save_path;
+        const SaveType *chosen = nullptr;
+        while (save_path.isEmpty()) {
+            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().value(0).isEmpty())
+                return;
+            chosen = &type_of(types, dialog.selectedNameFilter());
+            save_path = with_extension(dialog.selectedFiles().constFirst(), *chosen);
+            // The dialog asked about the name as typed; this one is new.
+            if (save_path != dialog.selectedFiles().constFirst() && QFileInfo::exists(save_path)
+                && QMessageBox::question(this, tr("Save Marker List"),
+                                         tr("%1 already exists.\nDo you want to replace it?")
+                                             .arg(QDir::toNativeSeparators(save_path)))
+                    != QMessageBox::Yes)
+                save_path.clear(); // back to the dialog
+        }
 
         QStringList output_lines;
-        if (dialog.selectedNameFilter() == resolve_markers) {
-            if (!resolve_lines(text, delimiter, color, date_str, rate, output_lines))
-                return;
-        } else {
+        switch (chosen->format) {
+        case Format::avid_list:
             output_lines
                 = markerlist::build_marker_lines(text, track, delimiter, color, date_str, rate);
+            break;
+        case Format::resolve_markers:
+            if (!resolve_lines(text, delimiter, color, date_str, rate, output_lines))
+                return;
+            break;
         }
 
         const markerlist::WriteResult result

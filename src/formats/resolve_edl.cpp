@@ -85,16 +85,21 @@ ResolveEdl build_resolve_edl(const QString &text, const QString &delimiter, cons
               << QString();
     int event = 0;
     for (const auto &[frame, marker] : frames) {
+        // As Resolve's own exports have it: the event is one frame, the
+        // marker's length is in "|D:" alone, and the event line ends with two
+        // spaces.
         const QString in = timecode_text(clock_of(frame, rate), before_frames);
-        const QString out = timecode_text(clock_of(frame + marker.length, rate), before_frames);
+        const QString out = timecode_text(clock_of(frame + 1, rate), before_frames);
         // Event, reel, track, cut; source in and out, record in and out.
         edl.lines << QString::asprintf("%03d  001      V     C        ", ++event) + in + u' ' + out
-                + u' ' + in + u' ' + out
+                + u' ' + in + u' ' + out + QStringLiteral("  ")
                   << note_for_resolve(marker.notes.join(QStringLiteral("; ")))
                 + QStringLiteral(" |C:ResolveColor") + resolve + QStringLiteral(" |M:") + name
                 + QStringLiteral(" |D:") + QString::number(marker.length)
                   << QString();
     }
+    // And a blank line at the end, after the last marker's line break.
+    edl.lines << QString();
     return edl;
 }
 
