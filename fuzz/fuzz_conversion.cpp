@@ -8,11 +8,13 @@
 // the track field, then the notes.
 #include "formats/avid_marker_list.h"
 #include "formats/format_settings.h"
+#include "formats/premiere_xml.h"
 #include "formats/resolve_edl.h"
 #include "notes/line_fixes.h"
 #include "notes/line_marks.h"
 #include "notes/marker_reading.h"
 
+#include "premiere_xml_reader.h"
 #include "resolve_edl_reader.h"
 
 #include <algorithm>
@@ -377,6 +379,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             check(rate == markerlist::FrameRate::unset || edl.unplaced > 0
                       || edl.events > markerlist::most_edl_events,
                   "an EDL is written unless it can't place a marker");
+        }
+    }
+    {
+        // The Premiere file reads back strictly, a marker a note of the
+        // Avid list, or is not written for a reason it tells.
+        const markerlist::PremiereXml xml
+            = markerlist::build_premiere_xml(qstring_of(notes), delimiter, date_str, rate);
+        if (!xml.lines.isEmpty()) {
+            const XmlRead read = read_premiere_xml(xml.lines.join(u'\n').toUtf8());
+            check(read.error.isEmpty() && read.markers.size() == xml.markers,
+                  "the Premiere file reads back, a marker a note");
+        } else {
+            check(rate == markerlist::FrameRate::unset || xml.unplaced > 0,
+                  "a Premiere file is written unless it can't place a marker");
         }
     }
     marks = marks_at_rate;

@@ -3,6 +3,7 @@
 #include "formats/format_settings.h"
 
 #include "platform.h"
+#include "premiere_xml_reader.h"
 #include "resolve_edl_reader.h"
 
 #include <QAccessible>
@@ -246,6 +247,14 @@ QString failed_to_save(const QString &path)
 
 Q_DECLARE_METATYPE(QList<ModalAnswers::Step>)
 
+namespace {
+
+// The save dialog's types, the Avid list first.
+const QString save_types
+    = "Text Files (*.txt);;DaVinci Resolve markers (*.edl);;Premiere Pro markers (*.xml)";
+
+} // namespace
+
 class TestWindow : public QObject
 {
     Q_OBJECT
@@ -273,6 +282,8 @@ private slots:
     void huge_paste_gives_every_marker();
     void saves_markers_for_resolve_data();
     void saves_markers_for_resolve();
+    void saves_markers_for_premiere_data();
+    void saves_markers_for_premiere();
     void a_typed_name_takes_the_type_extension_data();
     void a_typed_name_takes_the_type_extension();
     void moves_every_timecode_by_a_typed_offset_data();
@@ -520,10 +531,8 @@ void TestWindow::saves_the_marker_list()
 
     const QString path = QDir::current().filePath("avid_marker_list.txt");
     QList<ModalAnswers::Step> steps {choose({}), press(QMessageBox::Ok)};
-    QStringList seen {
-        "save dialog | Save Marker List | Text Files (*.txt);;DaVinci Resolve markers (*.edl) | "
-            + path,
-        saved_to(path)};
+    QStringList seen {"save dialog | Save Marker List | " + save_types + " | " + path,
+                      saved_to(path)};
     if (!asked.isEmpty()) {
         steps.prepend(click("Save anyway"));
         seen.prepend("warning | Check the notes | " + asked);
@@ -959,9 +968,7 @@ void TestWindow::saves_markers_for_resolve()
     QString named;
     QStringList seen = press_generate(
         {choose_type("DaVinci Resolve markers (*.edl)", typed, &named), press(QMessageBox::Ok)});
-    QCOMPARE(seen.value(0).section(" | ", 0, 2),
-             "save dialog | Save Marker List | Text Files (*.txt);;DaVinci Resolve markers "
-             "(*.edl)");
+    QCOMPARE(seen.value(0).section(" | ", 0, 2), "save dialog | Save Marker List | " + save_types);
     QCOMPARE(named, proposed);
     seen.removeFirst();
     for (QString &box : seen)
@@ -983,6 +990,97 @@ void TestWindow::saves_markers_for_resolve()
         read_markers << marker.timecode + " | " + marker.note + " | "
                 + QString::number(marker.length);
     QCOMPARE(read_markers, markers);
+}
+
+void TestWindow::saves_markers_for_premiere_data()
+{
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<QList<ModalAnswers::Step>>("answers"); // after the dialog's
+    QTest::addColumn<QStringList>("boxes"); // after the dialog
+    QTest::addColumn<QString>("start"); // the sequence's, or no file
+
+    const QList<ModalAnswers::Step> ok {press(QMessageBox::Ok)};
+    QTest::newRow("at 25")
+        << "25"
+        << "Hi,\n01:00:10:00 - 01:00:12:00 | Music <in>\n01:00:05:00 | Trim\nThanks" << ok
+        << QStringList {"information | Success"} << "01:00:00:00";
+    QTest::newRow("at 29.97 drop frame, two notes on one frame")
+        << "29.97 drop frame"
+        << "01:00:59;28 to 01:01:00;02 | Swell & hold\n01:01:00:02 | Cut\n01:01:00;02 | Again" << ok
+        << QStringList {"information | Success"} << "01;00;00;00";
+    const QString unwritable = "warning | Check the notes | 1 marker holds a character that a "
+                               "Premiere Pro file can't hold: U+0007.";
+    QTest::newRow("a character XML can't hold, saved anyway")
+        << "25"
+        << "01:00:05:00 | Trim\a"
+        << QList<ModalAnswers::Step> {click("Save anyway"), press(QMessageBox::Ok)}
+        << QStringList {unwritable, "information | Success"} << "01:00:00:00";
+    QTest::newRow("a character XML can't hold, gone back")
+        << "25"
+        << "01:00:05:00 | Trim\a" << QList<ModalAnswers::Step> {click("Go back")}
+        << QStringList {unwritable} << "";
+    QTest::newRow("no rate") << "Not set"
+                             << "01:00:05:00 | Trim" << ok
+                             << QStringList {"warning | Error | Premiere Pro markers need the "
+                                             "sequence's frame rate: choose it under Frame Rate, "
+                                             "then save again."}
+                             << "";
+}
+
+// The third type of the save dialog: the XML from which Premiere Pro makes
+// a sequence with the markers. Its markers are the Avid list's.
+void TestWindow::saves_markers_for_premiere()
+{
+    QFETCH(QString, rate);
+    QFETCH(QString, notes);
+    QFETCH(QList<ModalAnswers::Step>, answers);
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, start);
+
+    field<QComboBox>("frame_rate_dropdown")->setCurrentText(rate);
+    field<QTextEdit>("text_input")->setPlainText(notes);
+    QString named;
+    if (notes.contains('\a'))
+        answers.prepend(click("Save anyway")); // the marks' question: a control character
+    answers.insert(notes.contains('\a') ? 1 : 0,
+                   choose_type("Premiere Pro markers (*.xml)", {}, &named));
+    QStringList seen = press_generate(answers);
+    if (notes.contains('\a'))
+        seen.removeFirst();
+    QCOMPARE(seen.value(0).section(" | ", 0, 2), "save dialog | Save Marker List | " + save_types);
+    QCOMPARE(named, QString("premiere_markers.xml"));
+    seen.removeFirst();
+    for (QString &box : seen)
+        box = box.section(" | ", 0, box.startsWith("information") ? 1 : 2);
+    QCOMPARE(seen, boxes);
+
+    const QString path = QDir::current().filePath("premiere_markers.xml");
+    if (start.isEmpty()) {
+        QVERIFY(!QFile::exists(path));
+        return;
+    }
+    const QByteArray bytes = read_all(path);
+    QCOMPARE(bytes.contains("\r\n"), platform::text_file("\n") == "\r\n");
+    const XmlRead read = read_premiere_xml(bytes);
+    QCOMPARE(read.error, QString());
+    QCOMPARE(read.start, start);
+    QCOMPARE(read.name, today_stamp() + "_Notes");
+    const markerlist::FrameRate chosen
+        = markerlist::FrameRate(field<QComboBox>("frame_rate_dropdown")->currentData().toInt());
+    const int dropped = read.drop_frame ? 2 : 0;
+    QStringList expected;
+    for (const QString &line :
+         markerlist::build_marker_lines(notes, "V1", " | ", "white", today_stamp(), chosen)) {
+        const QStringList fields = line.split('\t');
+        expected << QString("%1 %2 %3")
+                        .arg(premiere_reader::frame_of_label(fields[1], read.timebase, dropped))
+                        .arg(QString(fields[4]).replace('\a', QChar(0xFFFD)), fields[5]);
+    }
+    QStringList markers;
+    for (const XmlMarker &marker : read.markers)
+        markers << QString("%1 %2 %3").arg(marker.frame).arg(marker.comment).arg(marker.length);
+    QCOMPARE(markers, expected);
 }
 
 void TestWindow::a_typed_name_takes_the_type_extension_data()
@@ -1192,12 +1290,10 @@ void TestWindow::asks_before_saving_lines_that_need_a_look()
     QVERIFY(QDir(dir->path()).isEmpty());
 
     const QString path = QDir::current().filePath("avid_marker_list.txt");
-    QCOMPARE(press_generate({click("Save anyway"), choose({}), press(QMessageBox::Ok)}),
-             (QStringList {question,
-                           "save dialog | Save Marker List | Text Files (*.txt);;DaVinci Resolve "
-                           "markers (*.edl) | "
-                               + path,
-                           saved_to(path)}));
+    QCOMPARE(
+        press_generate({click("Save anyway"), choose({}), press(QMessageBox::Ok)}),
+        (QStringList {question, "save dialog | Save Marker List | " + save_types + " | " + path,
+                      saved_to(path)}));
     QCOMPARE(read_all(path),
              platform::text_file(
                  markerlist::build_marker_lines(notes, "V1", " | ", "white", today_stamp())

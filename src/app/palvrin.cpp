@@ -8,6 +8,7 @@
 
 #include "formats/avid_marker_list.h"
 #include "formats/format_settings.h"
+#include "formats/premiere_xml.h"
 #include "formats/resolve_edl.h"
 #include "formats/write_file.h"
 #include "notes/line_marks.h"
@@ -65,7 +66,7 @@ private:
 
 // What the save dialog offers, one type a format, the Avid list first and
 // the default.
-enum class Format { avid_list, resolve_markers };
+enum class Format { avid_list, resolve_markers, premiere_markers };
 
 struct SaveType
 {
@@ -85,6 +86,8 @@ QList<SaveType> save_types()
          {}},
         {Format::resolve_markers, Palvrin::tr("DaVinci Resolve markers (*.edl)"),
          QStringLiteral("resolve_markers.edl"), QStringLiteral(".edl")},
+        {Format::premiere_markers, Palvrin::tr("Premiere Pro markers (*.xml)"),
+         QStringLiteral("premiere_markers.xml"), QStringLiteral(".xml")},
     };
 }
 
@@ -322,6 +325,10 @@ void Palvrin::generate_marker_list()
             if (!resolve_lines(text, delimiter, color, date_str, rate, output_lines))
                 return;
             break;
+        case Format::premiere_markers:
+            if (!premiere_lines(text, delimiter, date_str, rate, output_lines))
+                return;
+            break;
         }
 
         const markerlist::WriteResult result
@@ -378,6 +385,58 @@ bool Palvrin::resolve_lines(const QString &text, const QString &delimiter, const
         return false;
     }
     lines = std::move(edl.lines);
+    return true;
+}
+
+bool Palvrin::premiere_lines(const QString &text, const QString &delimiter, const QString &date_str,
+                             markerlist::FrameRate rate, QStringList &lines)
+{
+    if (rate == markerlist::FrameRate::unset) {
+        QMessageBox::warning(this, tr("Error"),
+                             tr("Premiere Pro markers need the sequence's frame rate: choose it "
+                                "under Frame Rate, then save again."));
+        return false;
+    }
+    markerlist::PremiereXml xml = markerlist::build_premiere_xml(text, delimiter, date_str, rate);
+    if (xml.unplaced > 0) {
+        QMessageBox::warning(
+            this, tr("Error"),
+            (xml.unplaced == 1
+                 ? tr("1 marker has a timecode that names no frame at %1, and Premiere Pro "
+                      "can't place it.")
+                       .arg(frame_rate_name(rate))
+                 : tr("%1 markers have a timecode that names no frame at %2, and Premiere Pro "
+                      "can't place them.")
+                       .arg(xml.unplaced)
+                       .arg(frame_rate_name(rate)))
+                + u'\n' + tr("Correct them (F8 goes to each), then save again."));
+        return false;
+    }
+    if (!xml.unwritable.isEmpty()) {
+        // Never dropped in silence: each named, and written as U+FFFD.
+        QStringList named;
+        for (const char16_t c : std::as_const(xml.unwritable))
+            named << QStringLiteral("U+%1").arg(uint(c), 4, 16, QChar(u'0')).toUpper();
+        QMessageBox question(
+            QMessageBox::Warning, tr("Check the notes"),
+            (xml.markers_unwritable == 1
+                 ? tr("1 marker holds a character that a Premiere Pro file can't hold: %1.")
+                 : tr("%n markers hold characters that a Premiere Pro file can't hold: %1.",
+                      nullptr, int(xml.markers_unwritable)))
+                .arg(named.join(QStringLiteral(", "))),
+            QMessageBox::NoButton, this);
+        question.setInformativeText(
+            tr("Each is written as \uFFFD, the replacement character. Go back to the notes, or "
+               "save the markers so."));
+        QPushButton *back = question.addButton(tr("Go back"), QMessageBox::RejectRole);
+        QPushButton *anyway = question.addButton(tr("Save anyway"), QMessageBox::AcceptRole);
+        question.setDefaultButton(back);
+        question.setEscapeButton(back);
+        question.exec();
+        if (question.clickedButton() != anyway)
+            return false;
+    }
+    lines = std::move(xml.lines);
     return true;
 }
 

@@ -34,6 +34,10 @@ private:
     // The EDL's lines, or false once a box has said why there are none.
     bool resolve_lines(const QString &text, const QString &delimiter, const QString &color,
                        const QString &date_str, markerlist::FrameRate rate, QStringList &lines);
+    // The Premiere Pro file's lines, or false once a box has said why there
+    // are none, or the user went back.
+    bool premiere_lines(const QString &text, const QString &delimiter, const QString &date_str,
+                        markerlist::FrameRate rate, QStringList &lines);
 
     QTextEdit *text_input;
     QComboBox *color_dropdown;
