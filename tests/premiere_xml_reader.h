@@ -252,8 +252,9 @@ inline XmlRead read_premiere_xml(const QByteArray &bytes)
             return fail("a marker past the day's end");
         if (marker.in + marker.length > read.duration)
             return fail("a marker past the sequence's end");
-        if (!marker.comment.startsWith(marker.name.chopped(marker.name.endsWith(QChar(0x2026)))))
-            return fail("a marker's name is not its comment's start");
+        const QString start = marker.name.chopped(marker.name.endsWith(QChar(0x2026)));
+        if (!start.isEmpty() && !marker.comment.startsWith(start))
+            return fail("a marker's name is not its comment's start: " + marker.name);
         read.markers << marker;
     }
     return read;

@@ -192,6 +192,9 @@ void TestPremiereXml::escapes_and_names_what_xml_cannot_hold_data()
         << QString("x") + QChar(0xD800) + "y" + QChar(0xDC00) + QString::fromUcs4(U"\U0001F3AC")
         << "x\uFFFDy\uFFFD" + QString::fromUcs4(U"\U0001F3AC")
         << "x\uFFFDy\uFFFD" + QString::fromUcs4(U"\U0001F3AC") << QList<char16_t> {0xD800, 0xDC00};
+    QTest::newRow("an empty note") << ""
+                                   << ""
+                                   << "" << none;
     // Cut at a space past the middle, with an ellipsis; the comment whole.
     const QString longer = "Swap the wide for the tighter take in the second half of the scene";
     QTest::newRow("a long note: the name cut at a word")

@@ -1,6 +1,7 @@
 #include "premiere_xml.h"
 
 #include "notes/marker_reading.h"
+#include "timecode/characters.h"
 #include "timecode/timecode_reading.h"
 
 #include <algorithm>
@@ -79,7 +80,8 @@ QString name_of(const QString &note)
     const qsizetype space = note.lastIndexOf(u' ', cut);
     if (space > premiere_name_length / 2)
         cut = space;
-    return note.left(cut).trimmed() + QChar(0x2026);
+    // Trimmed as the note was, so that the name stays its start.
+    return trimmed_view(QStringView(note).left(cut)).toString() + QChar(0x2026);
 }
 
 // A rate element, the timebase its nominal frames a second and NTSC where
