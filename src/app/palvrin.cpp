@@ -289,11 +289,10 @@ void Palvrin::generate_marker_list()
         connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &filter) {
             const SaveType &chosen = type_of(types, filter);
             // A native dialog tells what was typed in it only once it is
-            // accepted: it is told the type's name.
-            if (!dialog.findChild<QLineEdit *>()) {
-                dialog.selectFile(chosen.proposed);
+            // accepted, and takes a name only as a whole path, which
+            // Windows' own dialog refuses: it keeps its name.
+            if (!dialog.findChild<QLineEdit *>())
                 return;
-            }
             const QFileInfo typed(dialog.selectedFiles().value(0));
             const QString name = name_for_type(typed.fileName(), types, chosen);
             // In the folder typed with it, if any.
