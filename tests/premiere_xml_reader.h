@@ -10,6 +10,8 @@
 // (OpenTimelineIO's premiere_example.xml), not from Palvrin's writer. It
 // turns a file back into markers, or says what is wrong with it.
 
+#include "label_frames.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QRegularExpression>
@@ -56,23 +58,6 @@ inline QStringList names_of(const Element &element)
     for (const Element &child : element.children)
         names << child.name;
     return names;
-}
-
-// The frame a label names at a timebase, drop frame skipping `dropped`
-// labels at each minute but every tenth; -1 for one that names none.
-inline qint64 frame_of_label(const QString &label, int timebase, int dropped)
-{
-    static const QRegularExpression form(R"(^(\d\d)[:;](\d\d)[:;](\d\d)[:;](\d\d)$)");
-    const QRegularExpressionMatch m = form.match(label);
-    if (!m.hasMatch())
-        return -1;
-    const int h = m.captured(1).toInt(), mi = m.captured(2).toInt(), s = m.captured(3).toInt(),
-              f = m.captured(4).toInt();
-    if (h > 23 || mi > 59 || s > 59 || f >= timebase
-        || (dropped > 0 && s == 0 && mi % 10 != 0 && f < dropped))
-        return -1;
-    const qint64 minutes = h * 60 + mi;
-    return (minutes * 60 + s) * timebase + f - dropped * (minutes - minutes / 10);
 }
 
 // A whole number as the file writes one: digits, a minus for -1 alone.
@@ -225,7 +210,7 @@ inline XmlRead read_premiere_xml(const QByteArray &bytes)
     if (!(read.drop_frame ? drop_form : non_drop_form).match(read.start).hasMatch())
         return fail("a timecode not written as its display format has it: " + read.start);
     const int dropped = read.drop_frame ? (read.timebase == 60 ? 4 : 2) : 0;
-    read.start_frame = premiere_reader::frame_of_label(read.start, read.timebase, dropped);
+    read.start_frame = frame_of_label(read.start, read.timebase, dropped);
     qint64 frame = 0;
     if (read.start_frame < 0 || !premiere_reader::whole_number(child(timecode, "frame").text, frame)
         || frame != read.start_frame)

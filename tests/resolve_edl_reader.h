@@ -7,6 +7,8 @@
 // " |C:ResolveColor<colour> |M:<name> |D:<frames>"), not from Palvrin's
 // writer. It turns a file back into markers, or says what is wrong with it.
 
+#include "label_frames.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QRegularExpression>
@@ -30,22 +32,6 @@ struct EdlRead
     bool drop_frame = false;
     QList<EdlMarker> markers;
 };
-
-// The frame a label names, counted from 00:00:00:00 as SMPTE counts it:
-// drop frame skips `dropped` labels at the start of each minute but every
-// tenth. -1 for a label that names no frame.
-inline qint64 edl_frame(const QString &timecode, int nominal, int dropped)
-{
-    const int h = timecode.mid(0, 2).toInt();
-    const int m = timecode.mid(3, 2).toInt();
-    const int s = timecode.mid(6, 2).toInt();
-    const int f = timecode.mid(9, 2).toInt();
-    if (h > 23 || m > 59 || s > 59 || f >= nominal
-        || (dropped > 0 && s == 0 && m % 10 != 0 && f < dropped))
-        return -1;
-    const qint64 minutes = h * 60 + m;
-    return (minutes * 60 + s) * nominal + f - dropped * (minutes - minutes / 10);
-}
 
 // `nominal`: the rate's frames a second (25, 30 for 29.97), which an EDL
 // does not hold; drop frame comes from its FCM line, and a file without one
@@ -126,7 +112,7 @@ inline EdlRead read_resolve_edl(const QByteArray &bytes, int nominal)
             return fail("an event without its marker", i);
         EdlMarker found;
         found.timecode = source_in;
-        found.frame = edl_frame(source_in, nominal, dropped);
+        found.frame = frame_of_label(source_in, nominal, dropped);
         note << is_marker.captured(1);
         found.note = note.join('\n');
         found.color = is_marker.captured(2);
@@ -136,8 +122,9 @@ inline EdlRead read_resolve_edl(const QByteArray &bytes, int nominal)
             if (misread(line))
                 return fail("a note Resolve reads otherwise: " + line, i);
         }
-        const qint64 out
-            = source_out == QString("24:00:00:00") ? day : edl_frame(source_out, nominal, dropped);
+        const qint64 out = source_out == QString("24:00:00:00")
+            ? day
+            : frame_of_label(source_out, nominal, dropped);
         if (found.frame < 0 || out != found.frame + 1)
             return fail("the event is not the marker's frame", i);
         for (const EdlMarker &other : read.markers) {

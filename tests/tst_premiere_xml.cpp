@@ -330,16 +330,7 @@ void TestPremiereXml::gives_the_markers_of_the_avid_list()
     QRandomGenerator random(int(rate) * 104729);
     const QStringList words {"trim", "the", "wide", "<warmer>", "music", "&", "cut", "hold"};
     const auto label = [&] {
-        for (;;) {
-            const QString tc = QString("%1:%2:%3%4%5")
-                                   .arg(random.bounded(24), 2, 10, QChar('0'))
-                                   .arg(random.bounded(60), 2, 10, QChar('0'))
-                                   .arg(random.bounded(60), 2, 10, QChar('0'))
-                                   .arg(dropped > 0 && random.bounded(2) ? ';' : ':')
-                                   .arg(random.bounded(nominal), 2, 10, QChar('0'));
-            if (premiere_reader::frame_of_label(tc, nominal, dropped) >= 0)
-                return tc;
-        }
+        return random_label(random, nominal, dropped);
     };
     for (int round = 0; round < 20; ++round) {
         QStringList lines {"Hi all,"};
@@ -347,8 +338,8 @@ void TestPremiereXml::gives_the_markers_of_the_avid_list()
             QString timecode = label();
             if (random.bounded(4) == 0) {
                 const QString end = label();
-                if (premiere_reader::frame_of_label(end, nominal, dropped)
-                    > premiere_reader::frame_of_label(timecode, nominal, dropped))
+                if (frame_of_label(end, nominal, dropped)
+                    > frame_of_label(timecode, nominal, dropped))
                     timecode += (random.bounded(2) ? " - " : " to ") + end;
             }
             QString note = words[random.bounded(int(words.size()))];
@@ -365,7 +356,7 @@ void TestPremiereXml::gives_the_markers_of_the_avid_list()
             const QStringList fields = line.split('\t');
             QCOMPARE(fields.size(), 6);
             expected << QString("%1 %2 %3")
-                            .arg(premiere_reader::frame_of_label(fields[1], nominal, dropped))
+                            .arg(frame_of_label(fields[1], nominal, dropped))
                             .arg(fields[4], fields[5]);
         }
         const XmlRead read = read_premiere_xml(xml_bytes(notes, rate));

@@ -359,16 +359,7 @@ void TestResolveEdl::gives_the_markers_of_the_avid_list()
     QRandomGenerator random(int(rate) * 7919);
     const QStringList words {"trim", "the", "wide", "warmer", "music", "swell", "cut", "hold"};
     const auto label = [&] {
-        for (;;) {
-            const QString tc = QString("%1:%2:%3%4%5")
-                                   .arg(random.bounded(24), 2, 10, QChar('0'))
-                                   .arg(random.bounded(60), 2, 10, QChar('0'))
-                                   .arg(random.bounded(60), 2, 10, QChar('0'))
-                                   .arg(dropped > 0 && random.bounded(2) ? ';' : ':')
-                                   .arg(random.bounded(nominal), 2, 10, QChar('0'));
-            if (edl_frame(tc, nominal, dropped) >= 0)
-                return tc;
-        }
+        return random_label(random, nominal, dropped);
     };
     for (int round = 0; round < 20; ++round) {
         QStringList lines {"Hi all,"};
@@ -380,7 +371,8 @@ void TestResolveEdl::gives_the_markers_of_the_avid_list()
             used << timecode;
             if (random.bounded(4) == 0) {
                 const QString end = label();
-                if (edl_frame(end, nominal, dropped) > edl_frame(timecode, nominal, dropped))
+                if (frame_of_label(end, nominal, dropped)
+                    > frame_of_label(timecode, nominal, dropped))
                     timecode += (random.bounded(2) ? " - " : " to ") + end;
             }
             QString note = words[random.bounded(int(words.size()))];
@@ -397,7 +389,7 @@ void TestResolveEdl::gives_the_markers_of_the_avid_list()
              markerlist::build_marker_lines(notes, "V1", " | ", "red", date, rate)) {
             const QStringList fields = line.split('\t');
             QCOMPARE(fields.size(), 6);
-            const qint64 frame = edl_frame(fields[1], nominal, dropped);
+            const qint64 frame = frame_of_label(fields[1], nominal, dropped);
             QVERIFY(frame >= 0);
             EdlMarker &marker = expected[frame];
             marker.note = marker.note.isEmpty() ? fields[4] : marker.note + "; " + fields[4];

@@ -1074,7 +1074,7 @@ void TestWindow::saves_markers_for_premiere()
          markerlist::build_marker_lines(notes, "V1", " | ", "white", today_stamp(), chosen)) {
         const QStringList fields = line.split('\t');
         expected << QString("%1 %2 %3")
-                        .arg(premiere_reader::frame_of_label(fields[1], read.timebase, dropped))
+                        .arg(frame_of_label(fields[1], read.timebase, dropped))
                         .arg(QString(fields[4]).replace('\a', QChar(0xFFFD)), fields[5]);
     }
     QStringList markers;

@@ -128,6 +128,34 @@ QString with_extension(const QString &path, const SaveType &type)
     return path + type.extension;
 }
 
+// A file for `program` places its markers by frame: without the rate, says
+// so, and false.
+bool has_rate(QWidget *parent, markerlist::FrameRate rate, const QString &program)
+{
+    if (rate != markerlist::FrameRate::unset)
+        return true;
+    QMessageBox::warning(parent, Palvrin::tr("Error"),
+                         Palvrin::tr("%1 markers need the sequence's frame rate: choose it under "
+                                     "Frame Rate, then save again.")
+                             .arg(program));
+    return false;
+}
+
+// Says how many markers `program` can't place at the rate, and how to go on.
+void tell_unplaced(QWidget *parent, qsizetype unplaced, markerlist::FrameRate rate,
+                   const QString &program)
+{
+    QMessageBox::warning(
+        parent, Palvrin::tr("Error"),
+        (unplaced == 1 ? Palvrin::tr("1 marker has a timecode that names no frame at %1, and %2 "
+                                     "can't place it.")
+                             .arg(frame_rate_name(rate), program)
+                       : Palvrin::tr("%1 markers have a timecode that names no frame at %2, and "
+                                     "%3 can't place them.")
+                             .arg(QString::number(unplaced), frame_rate_name(rate), program))
+            + u'\n' + Palvrin::tr("Correct them (F8 goes to each), then save again."));
+}
+
 // The icon in each of its sizes: every PNG read whole, as it tells its own
 // size.
 QIcon palvrin_icon()
@@ -352,26 +380,12 @@ void Palvrin::generate_marker_list()
 bool Palvrin::resolve_lines(const QString &text, const QString &delimiter, const QString &color,
                             const QString &date_str, markerlist::FrameRate rate, QStringList &lines)
 {
-    if (rate == markerlist::FrameRate::unset) {
-        QMessageBox::warning(this, tr("Error"),
-                             tr("DaVinci Resolve markers need the sequence's frame rate: choose "
-                                "it under Frame Rate, then save again."));
+    if (!has_rate(this, rate, QStringLiteral("DaVinci Resolve")))
         return false;
-    }
     markerlist::ResolveEdl edl
         = markerlist::build_resolve_edl(text, delimiter, color, date_str, rate);
     if (edl.unplaced > 0) {
-        QMessageBox::warning(
-            this, tr("Error"),
-            (edl.unplaced == 1
-                 ? tr("1 marker has a timecode that names no frame at %1, and Resolve can't "
-                      "place it.")
-                       .arg(frame_rate_name(rate))
-                 : tr("%1 markers have a timecode that names no frame at %2, and Resolve can't "
-                      "place them.")
-                       .arg(edl.unplaced)
-                       .arg(frame_rate_name(rate)))
-                + u'\n' + tr("Correct them (F8 goes to each), then save again."));
+        tell_unplaced(this, edl.unplaced, rate, QStringLiteral("Resolve"));
         return false;
     }
     if (edl.events > markerlist::most_edl_events) {
@@ -390,25 +404,12 @@ bool Palvrin::resolve_lines(const QString &text, const QString &delimiter, const
 bool Palvrin::premiere_lines(const QString &text, const QString &delimiter, const QString &date_str,
                              markerlist::FrameRate rate, QStringList &lines)
 {
-    if (rate == markerlist::FrameRate::unset) {
-        QMessageBox::warning(this, tr("Error"),
-                             tr("Premiere Pro markers need the sequence's frame rate: choose it "
-                                "under Frame Rate, then save again."));
+    const QString premiere = QStringLiteral("Premiere Pro");
+    if (!has_rate(this, rate, premiere))
         return false;
-    }
     markerlist::PremiereXml xml = markerlist::build_premiere_xml(text, delimiter, date_str, rate);
     if (xml.unplaced > 0) {
-        QMessageBox::warning(
-            this, tr("Error"),
-            (xml.unplaced == 1
-                 ? tr("1 marker has a timecode that names no frame at %1, and Premiere Pro "
-                      "can't place it.")
-                       .arg(frame_rate_name(rate))
-                 : tr("%1 markers have a timecode that names no frame at %2, and Premiere Pro "
-                      "can't place them.")
-                       .arg(xml.unplaced)
-                       .arg(frame_rate_name(rate)))
-                + u'\n' + tr("Correct them (F8 goes to each), then save again."));
+        tell_unplaced(this, xml.unplaced, rate, premiere);
         return false;
     }
     if (!xml.unwritable.isEmpty()) {
